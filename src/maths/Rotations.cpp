@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "foundation/Exceptions.h"
+#include "maths/FloatChecks.h"
 
 namespace merivo {
 
@@ -37,9 +37,9 @@ double TwistAngle(const TVector3D& DirA, const TVector3D& UpA, const TVector3D& 
   const double numerator = Dot(UpB, DirA) * Dot(UpA, DirB);
   const double divisor = Dot(DirA, DirB) + 1.0;
   // Opposite directions: the processor would trap this division.
-  if (divisor == 0.0) throw EFloatingPointDivideByZero();
+  if (divisor == 0.0) internal::RaiseDivideByZero();
   double q = Dot(UpA, UpB) - numerator / divisor;
-  if (std::isnan(q)) throw EInvalidFloatingPointOperation();
+  if (std::isnan(q)) internal::RaiseInvalidOperation();
   if (q > 1.0) q = 1.0;
   if (q < -1.0) q = -1.0;
   const double a = std::atan2(std::sqrt((1.0 + q) * (1.0 - q)), q);
