@@ -22,8 +22,10 @@ namespace merivo {
 
 namespace {
 
+void ReportToStandardError(const std::string& message) { std::cerr << message << std::endl; }
+
 TGraphicsLeakReporter& LeakReporter() {
-  static TGraphicsLeakReporter reporter = [](const std::string& message) { std::cerr << message << std::endl; };
+  static TGraphicsLeakReporter reporter = ReportToStandardError;
   return reporter;
 }
 
@@ -39,7 +41,9 @@ void CheckLight(int32_t Index) {
 
 }  // namespace
 
-void SetGraphicsLeakReporter(TGraphicsLeakReporter Reporter) { LeakReporter() = std::move(Reporter); }
+void SetGraphicsLeakReporter(TGraphicsLeakReporter Reporter) {
+  LeakReporter() = Reporter ? std::move(Reporter) : TGraphicsLeakReporter(ReportToStandardError);
+}
 
 void ReportNonZeroReferenceCount(const std::string& Name, uint32_t Count) {
   LeakReporter()("Failed to free COM object '" + Name + "' due to non-zero reference count (" + std::to_string(Count) +
@@ -105,9 +109,10 @@ void TGraphicsDevice::Initialize(int32_t VertexProcessing, bool VerticalSyncValu
     if (!FloatingPointExceptionsEnabled()) throw E_ORV_Maths_FloatingPointExceptionsAreDisabled();
 
     const int32_t width = Context->DefaultWidth(), height = Context->DefaultHeight();
-    BackSurface = MakeComObject<TGraphicsSurface>(this, TSurfaceKind::Framebuffer, Context->DefaultFramebuffer(), width,
+    // The context's own framebuffer is no object of the device's: it goes with the context.
+    BackSurface = MakeComObject<TGraphicsSurface>(nullptr, TSurfaceKind::Framebuffer, Context->DefaultFramebuffer(), width,
                                                   height, FormatA8R8G8B8);
-    BackSurfaceDepthBuffer = MakeComObject<TGraphicsSurface>(this, TSurfaceKind::Framebuffer,
+    BackSurfaceDepthBuffer = MakeComObject<TGraphicsSurface>(nullptr, TSurfaceKind::Framebuffer,
                                                              Context->DefaultFramebuffer(), width, height, FormatD24X8);
     // The context is new: its state is what a new snapshot holds, once it
     // has been sent in full.
@@ -121,6 +126,13 @@ void TGraphicsDevice::Initialize(int32_t VertexProcessing, bool VerticalSyncValu
     SetDefaultStates();
     CheckOpenGLError();
     Initialized = true;
+  } catch (E_ORV& failure) {
+    if (failure.Context.empty()) failure.Context = CurrentErrorContext();
+    try {
+      CleanUp();
+    } catch (...) {
+    }
+    throw;
   } catch (...) {
     try {
       CleanUp();
@@ -218,9 +230,7 @@ void TGraphicsDevice::InitializeContext(IGraphicsContextFactory& Window) {
   glBindFramebuffer(GL_FRAMEBUFFER, o.BoundFramebuffer);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  // The front of a triangle, for culling, is counter-clockwise in OpenGL's
-  // window coordinates (y up): clockwise on the screen as the device's
-  // callers count (y down).
+  // Culling names the faces by how they run on the screen (see SendCullAndFill).
   glFrontFace(GL_CCW);
   EffectProgram = nullptr;
   FixedFunctionDirty = true;

@@ -39,7 +39,7 @@ class TEffectProgram;
 
 // Reports a device object that was still referenced when its release was
 // due (the design's message box). The default writes to standard error;
-// windowed programs put up a message box.
+// windowed programs put up a message box. An empty reporter restores the default.
 using TGraphicsLeakReporter = std::function<void(const std::string& Message)>;
 void SetGraphicsLeakReporter(TGraphicsLeakReporter Reporter);
 // Releases Reference; when it was not the last one, reports "Failed to free

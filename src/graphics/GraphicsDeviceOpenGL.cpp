@@ -151,16 +151,17 @@ void TGraphicsDevice::SendCullAndFill() {
     case FillWireframe: glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
     default: glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
   }
-  // Clockwise on the screen (y down) is counter-clockwise in OpenGL's
-  // window coordinates (y up), which are the front faces here.
+  // Turning the rows upside down does not turn the picture: what runs
+  // clockwise on the screen runs clockwise in OpenGL's window coordinates
+  // too, where the counter-clockwise faces are the front ones.
   switch (rs[RenderState::CullMode]) {
     case CullClockwise:
       glEnable(GL_CULL_FACE);
-      glCullFace(GL_FRONT);
+      glCullFace(GL_BACK);
       break;
     case CullCounterClockwise:
       glEnable(GL_CULL_FACE);
-      glCullFace(GL_BACK);
+      glCullFace(GL_FRONT);
       break;
     default: glDisable(GL_CULL_FACE); break;
   }
