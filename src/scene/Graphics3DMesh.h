@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "foundation/ORVList.h"
 #include "maths/Placement.h"
 #include "scene/Graphics3DVertex.h"
 
@@ -37,15 +38,17 @@ struct TGraphics3DMeshSettings {
   bool Visible = true;
 };
 
-class TGraphics3DMesh : public TGraphics3DMeshSettings {
+// Not persistent: models rebuild their meshes whenever they change.
+class TGraphics3DMesh : public TORVObject, public TGraphics3DMeshSettings {
+  MERIVO_ORV_CLASS(TGraphics3DMesh)
+
  public:
   TGraphics3DMesh() = default;
-  virtual ~TGraphics3DMesh() = default;
 
   // Back to the default settings, with no vertices and no triangles. The
   // arrays keep their memory, so a mesh rebuilt to the same size after a
   // Clear allocates nothing.
-  virtual void Clear();
+  void Clear() override;
 
   int32_t VertexCount() const { return static_cast<int32_t>(FVertices.size()); }
   int32_t TriangleCount() const { return static_cast<int32_t>(FTriangles.size()); }
@@ -85,6 +88,12 @@ class TGraphics3DMesh : public TGraphics3DMeshSettings {
  private:
   std::vector<TGraphics3DVertex> FVertices;
   std::vector<TGraphics3DTriangle> FTriangles;
+};
+
+class TGraphics3DMeshes : public TORVListOf<TGraphics3DMesh> {
+ public:
+  TGraphics3DMeshes() : TORVListOf<TGraphics3DMesh>(true) {}
+  TORVObject* CreateItem() override { return new TGraphics3DMesh(); }
 };
 
 }  // namespace merivo

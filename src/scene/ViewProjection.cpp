@@ -51,18 +51,18 @@ void TViewProjection::UpdateScales() {
   ScaleY = static_cast<float>(scales.second);
 }
 
-TVector3D TViewProjection::FrameToScreen(const TPlacement* FramePlacement, const TVector3D& Point) const {
+TVector3D TViewProjection::FrameToScreen(const TGraphics3DFrame* Frame, const TVector3D& Point) const {
   if (Projection != ParallelProjection) {
     throw E_ORV_InvalidState("Parallel projection must be used with FrameToScreen.");
   }
   TMatrix4x4 m = PlacementToViewMatrix(Camera);
-  if (FramePlacement) m = MultiplyMatrices4(m, PlacementToMatrix(*FramePlacement));
+  if (Frame) m = MultiplyMatrices4(m, Frame->GetWorldMatrix());
   const TVector4D q = MultiplyMatrixVector4(m, {Point.X, Point.Y, Point.Z, 1.0f});
   return {static_cast<float>(Width * 0.5 * (1.0 - double(q.X) * ScaleX)),
           static_cast<float>(Height * 0.5 * (1.0 - double(q.Y) * ScaleY)), q.Z};
 }
 
-TVector3D TViewProjection::ScreenToFrame(const TPlacement* FramePlacement, const TVector3D& Point) const {
+TVector3D TViewProjection::ScreenToFrame(const TGraphics3DFrame* Frame, const TVector3D& Point) const {
   if (Projection != ParallelProjection) {
     throw E_ORV_InvalidState("Parallel projection must be used with ScreenToFrame.");
   }
@@ -70,9 +70,11 @@ TVector3D TViewProjection::ScreenToFrame(const TPlacement* FramePlacement, const
   const double y = CheckedDivide(1.0 - CheckedDivide(2.0 * Point.Y, Height), ScaleY);
   const TVector3D inView = MakeVector3D(static_cast<float>(x), static_cast<float>(y), Point.Z);
   const TVector3D world = AddVectors(Camera.Position, LocalToWorld(inView, Camera.Direction, Camera.Up));
-  if (!FramePlacement) return world;
-  const TMatrix3x3 toLocal = InverseRotationMatrixFromAxes(FramePlacement->Direction, FramePlacement->Up);
-  return MultiplyMatrixVector(toLocal, SubtractVectors(world, FramePlacement->Position));
+  if (!Frame) return world;
+  // The transpose of the frame's rotation undoes it for an orthonormal placement.
+  const TPlacement& placement = Frame->GetPlacement();
+  const TMatrix3x3 toLocal = InverseRotationMatrixFromAxes(placement.Direction, placement.Up);
+  return MultiplyMatrixVector(toLocal, SubtractVectors(world, placement.Position));
 }
 
 }  // namespace merivo

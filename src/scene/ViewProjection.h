@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "maths/Placement.h"
+#include "scene/Graphics3DFrame.h"
 
 namespace merivo {
 
@@ -27,15 +28,15 @@ class TViewProjection {
   void UpdateScales();
 
   // Pixel x, y in the control and view depth z of Point, given in the
-  // coordinates of a frame placed at FramePlacement, or in world coordinates
-  // when FramePlacement is null. Uses the scales of the last UpdateScales.
-  // Raises E_ORV_InvalidState unless Projection is parallel.
-  TVector3D FrameToScreen(const TPlacement* FramePlacement, const TVector3D& Point) const;
+  // frame's coordinates, or in world coordinates when Frame is null. Uses
+  // the scales of the last UpdateScales. Raises E_ORV_InvalidState unless
+  // Projection is parallel.
+  TVector3D FrameToScreen(const TGraphics3DFrame* Frame, const TVector3D& Point) const;
 
   // The inverse: pixel x, y and view depth z to the frame's coordinates (or
   // world coordinates). Exact for frames whose Direction and Up are unit and
   // perpendicular. Raises E_ORV_InvalidState unless Projection is parallel.
-  TVector3D ScreenToFrame(const TPlacement* FramePlacement, const TVector3D& Point) const;
+  TVector3D ScreenToFrame(const TGraphics3DFrame* Frame, const TVector3D& Point) const;
 
   TPlacement Camera = DefaultPlacement;
   float FieldOfView = 1.396f;  // radians; perspective only

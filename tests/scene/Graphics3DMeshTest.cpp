@@ -154,8 +154,7 @@ TEST(Graphics3DMesh, RebuildingTheSameSizeKeepsTheArrays) {
 
 // A cylinder of radius 1 around the z axis: rings anticlockwise seen from +z,
 // following each other towards +z.
-TGraphics3DMesh Cylinder(int32_t perRing, int32_t rings) {
-  TGraphics3DMesh mesh;
+void MakeCylinder(TGraphics3DMesh& mesh, int32_t perRing, int32_t rings) {
   mesh.BuildTubeTriangles(perRing, rings, false);
   for (int32_t r = 0; r < rings; ++r) {
     for (int32_t j = 0; j < perRing; ++j) {
@@ -163,12 +162,12 @@ TGraphics3DMesh Cylinder(int32_t perRing, int32_t rings) {
       mesh.Vertices()[r * perRing + j].Position = MakeVector3D(std::cos(a), std::sin(a), 0.5f * r);
     }
   }
-  return mesh;
 }
 
 TEST(Graphics3DMesh, TubeNormalsPointAwayFromTheAxisOrToItWhenInverted) {
   for (bool invert : {false, true}) {
-    TGraphics3DMesh mesh = Cylinder(8, 3);
+    TGraphics3DMesh mesh;
+    MakeCylinder(mesh, 8, 3);
     mesh.CalculateTubeNormals(8, 3, invert);
     for (const TGraphics3DVertex& v : mesh.Vertices()) {
       const TVector3D outwards{v.Position.X, v.Position.Y, 0};
@@ -178,7 +177,8 @@ TEST(Graphics3DMesh, TubeNormalsPointAwayFromTheAxisOrToItWhenInverted) {
 }
 
 TEST(Graphics3DMesh, TubeNormalsRefuseTooFewRingsAndCoincidingNeighbours) {
-  TGraphics3DMesh mesh = Cylinder(4, 2);
+  TGraphics3DMesh mesh;
+  MakeCylinder(mesh, 4, 2);
   EXPECT_THROW(mesh.CalculateTubeNormals(4, 1, false), E_ORV_InvalidArg);
   EXPECT_THROW(mesh.CalculateTubeNormals(4, 3, false), E_ORV_InvalidArg);  // more than the mesh holds
   EXPECT_THROW(mesh.CalculateTubeNormals(0, 2, false), E_ORV_InvalidArg);

@@ -105,7 +105,8 @@ TEST(ViewProjection, AFramePlacementMovesPointsIntoTheWorld) {
   const TViewProjection view = ParallelView(DefaultPlacement, 100, 100, 1, 2);
   // A frame at (0, 0, 2) turned to look along +x with +z up: its local z is
   // world +x, its local y world +z, its local x world +y.
-  const TPlacement frame{{0, 0, 2}, {1, 0, 0}, {0, 0, 1}};
+  TGraphics3DFrame frame;
+  frame.SetPlacement({{0, 0, 2}, {1, 0, 0}, {0, 0, 1}});
   EXPECT_EQ((TVector3D{50, 50, 2}), view.FrameToScreen(&frame, {0, 0, 0}));
   EXPECT_EQ((TVector3D{0, 50, 2}), view.FrameToScreen(&frame, {0, 0, 1}));
   EXPECT_EQ((TVector3D{50, 0, 2}), view.FrameToScreen(&frame, {1, 0, 0}));
@@ -119,7 +120,7 @@ TEST(ViewProjection, ScreenToFrameInvertsFrameToScreen) {
       {{0.3f, -1, 4}, {0, 0, -1}, {1, 0, 0}},
       {{1, 2, 3}, NormalizeVector({1, -1, 0.5f}), NormalizeVector(CrossProduct({1, -1, 0.5f}, {0, 0, 1}))},
   };
-  const TPlacement frames[] = {
+  const TPlacement framePlacements[] = {
       DefaultPlacement,
       {{0.5f, 0.25f, -1}, {0, 1, 0}, {0, 0, 1}},
       {{-2, 1, 0.5f}, NormalizeVector({2, 1, 2}), NormalizeVector(CrossProduct({2, 1, 2}, {1, 0, 0}))},
@@ -128,7 +129,9 @@ TEST(ViewProjection, ScreenToFrameInvertsFrameToScreen) {
   for (const TPlacement& camera : cameras) {
     for (int32_t fit : {0, 1, 2, 3, 4}) {
       const TViewProjection view = ParallelView(camera, 640, 480, 0.7f, fit);
-      for (const TPlacement& frame : frames) {
+      for (const TPlacement& placement : framePlacements) {
+        TGraphics3DFrame frame;
+        frame.SetPlacement(placement);
         for (const TVector3D& p : points) {
           const TVector3D screen = view.FrameToScreen(&frame, p);
           EXPECT_THAT(view.ScreenToFrame(&frame, screen), VectorNear(p, 2e-5f)) << "fit " << fit;
