@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "foundation/Exceptions.h"
+#include "maths/FloatChecks.h"
 
 namespace merivo {
 
 double WrapAngle(double X) {
-  if (!std::isfinite(X)) throw EInvalidFloatingPointOperation();
+  CheckFinite(X);
   const double turns = X / (2.0 * Pi) + 0.5;
   double fraction = turns - std::trunc(turns);  // keeps the sign of turns
   if (fraction < 0.0) fraction += 1.0;

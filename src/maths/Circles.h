@@ -11,6 +11,10 @@
 
 namespace merivo {
 
+// Point I of N, with no array: for builders that write straight into their
+// own storage.
+TVector2D UnitCirclePoint2D(int32_t I, int32_t N);
+
 // Fills the first N points; N below 1 fills nothing. Points must hold at
 // least N elements, else E_ORV_InvalidArg.
 void UnitCircle2D(int32_t N, std::span<TVector2D> Points);

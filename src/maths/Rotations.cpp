@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "foundation/Exceptions.h"
+#include "maths/FloatChecks.h"
 
 namespace merivo {
 
@@ -33,19 +33,17 @@ TVector3D RotateAboutY(const TVector3D& V, float Angle) {
 }
 
 double TwistAngle(const TVector3D& DirA, const TVector3D& UpA, const TVector3D& DirB, const TVector3D& UpB) {
-  const double numerator = double(DotProduct(UpB, DirA)) * DotProduct(UpA, DirB);
-  const double divisor = double(DotProduct(DirA, DirB)) + 1.0;
+  using internal::Dot;
+  const double numerator = Dot(UpB, DirA) * Dot(UpA, DirB);
+  const double divisor = Dot(DirA, DirB) + 1.0;
   // Opposite directions: the processor would trap this division.
-  if (divisor == 0.0) {
-    if (numerator == 0.0 || std::isnan(numerator)) throw EInvalidFloatingPointOperation();
-    throw EFloatingPointDivideByZero();
-  }
-  double q = double(DotProduct(UpA, UpB)) - numerator / divisor;
-  if (std::isnan(q)) throw EInvalidFloatingPointOperation();
+  if (divisor == 0.0) internal::RaiseDivideByZero();
+  double q = Dot(UpA, UpB) - numerator / divisor;
+  if (std::isnan(q)) internal::RaiseInvalidOperation();
   if (q > 1.0) q = 1.0;
   if (q < -1.0) q = -1.0;
   const double a = std::atan2(std::sqrt((1.0 + q) * (1.0 - q)), q);
-  const double s = internal::Dot(AddVectors(DirA, DirB), CrossProduct(UpA, UpB));
+  const double s = Dot(AddVectors(DirA, DirB), CrossProduct(UpA, UpB));
   return s >= 0.0 ? a : -a;
 }
 

@@ -19,7 +19,8 @@ TVector3D RotateAboutY(const TVector3D& V, float Angle);
 // The signed angle by which the cross-section (DirB, UpB) is twisted against
 // (DirA, UpA) once DirA has been carried onto DirB by the smallest rotation.
 // Opposite directions leave the twist undefined and raise
-// EFloatingPointDivideByZero (EInvalidFloatingPointOperation for 0/0).
+// EFloatingPointDivideByZero; non-finite input raises
+// EInvalidFloatingPointOperation.
 double TwistAngle(const TVector3D& DirA, const TVector3D& UpA, const TVector3D& DirB, const TVector3D& UpB);
 
 // A horizontal unit vector at right angles to V's projection on the X-Y plane.
