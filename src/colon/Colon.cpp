@@ -205,8 +205,9 @@ void TColon::SetInflation(float Value) {
 void TColon::LoadWallTexture(IStream& Stream) {
   WallTextures->Clear();
   WallMeshValid = false;
-  WallTextures->Add(new TGraphics3DBitmap());
-  WallTextures->GetItem(0).LoadFromStream(Stream);
+  auto bitmap = std::make_unique<TGraphics3DBitmap>();
+  WallTextures->Add(bitmap.get());
+  bitmap.release()->LoadFromStream(Stream);
 }
 
 void TColon::ClearWallTexture() {
@@ -217,8 +218,9 @@ void TColon::ClearWallTexture() {
 void TColon::LoadMesenteryTexture(IStream& Stream) {
   MesenteryTextures->Clear();
   MesenteryMeshValid = false;
-  MesenteryTextures->Add(new TGraphics3DBitmap());
-  MesenteryTextures->GetItem(0).LoadFromStream(Stream);
+  auto bitmap = std::make_unique<TGraphics3DBitmap>();
+  MesenteryTextures->Add(bitmap.get());
+  bitmap.release()->LoadFromStream(Stream);
 }
 
 void TColon::ClearMesenteryTexture() {

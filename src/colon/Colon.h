@@ -25,11 +25,14 @@
 namespace merivo {
 
 class TGraphics3DFrame;
+class TGraphics3DMesh;
 class TGraphics3DBitmap;
 class TGraphics3DBitmaps;
 class TViewProjection;
 
 class TColon : public TORVObject {
+  MERIVO_ORV_CLASS(TColon)
+
  public:
   TColon();
   ~TColon() override;
@@ -269,7 +272,11 @@ class TColon : public TORVObject {
   // Geometry internals
   void ComputeRingPlacements();
   TVector3D RingOutlinePoint(int32_t Ring, int32_t Side) const;
-  TGraphics3DBitmap* FirstTexture(TGraphics3DBitmaps& List) const;
+  TGraphics3DBitmap* FirstTexture(const TGraphics3DBitmaps& List) const;
+  void FillWallMeshes();
+  template <class TVisit>
+  void ForEachMembrane(TVisit&& Visit) const;
+  void FillMembrane(TGraphics3DMesh& Mesh, const TMesenteryGroup& Group, int32_t Member, TGraphics3DBitmap* Texture);
 
   // Editing internals
   TVector3D ProjectToWall(const TViewProjection& Viewer, const TVector3D& Point) const;
