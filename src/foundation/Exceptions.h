@@ -117,6 +117,16 @@ MERIVO_EXCEPTION(E_APP_TaskModuleHost, E_ORV, "")  // carries the host's own tex
 
 #undef MERIVO_EXCEPTION
 
+// Ends an operation without telling the user: handlers that show messages
+// let it pass silently. Shown, it reads "Abort.".
+class EAbort : public std::exception {
+ public:
+  EAbort() = default;
+  explicit EAbort(std::string message) : Message(std::move(message)) {}
+  const char* what() const noexcept override { return Message.c_str(); }
+  std::string Message;
+};
+
 // The failures the design leaves to processor traps are checked explicitly
 // and raised as these run-time failures; GetExceptionMessage gives them the
 // run-time sentences ("Invalid floating point maths operation.", ...) when

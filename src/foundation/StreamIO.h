@@ -4,8 +4,13 @@
 //
 // Readers raise E_ORV_LoadingError when the stream gives fewer bytes than the
 // value needs; writers raise E_ORV_SavingError when not every byte is taken.
+// Readers of counted data never reserve memory for more bytes than the rest
+// of the stream holds: a count the stream cannot fill fails before any large
+// allocation. Seeks that fail in the whole-stream helpers raise
+// E_ORV_StreamError.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "foundation/FontData.h"
@@ -37,6 +42,7 @@ std::string ReadString(IStream& stream);
 void WriteString(IStream& stream, const std::string& value);
 // Int32 count, then UTF-16LE code units; UTF-8 in memory.
 std::string ReadWideString(IStream& stream);
+void WriteWideString(IStream& stream, const std::string& value);
 
 void ReadFont(IStream& stream, TFontData& font);
 void WriteFont(IStream& stream, const TFontData& font);
@@ -52,8 +58,11 @@ void ClearStream(IStream& stream);
 int32_t GetStreamSize(IStream& stream);
 void CopyStream(IStream& source, IStream& target);
 
-// Bytes left between the position and the end. Loaders check a count read
-// from the stream against it before they reserve memory for the count.
+// Bytes left between the position and the end (0 when the position is past
+// the end). Loaders check a count read from the stream against it before
+// they reserve memory for the count. Raises E_ORV_StreamError when the
+// stream cannot seek; TryGetStreamRemaining answers nullopt instead.
 int64_t GetStreamRemaining(IStream& stream);
+std::optional<int64_t> TryGetStreamRemaining(IStream& stream);
 
 }  // namespace merivo
