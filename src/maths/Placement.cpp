@@ -1,0 +1,51 @@
+#include "maths/Placement.h"
+
+#include <exception>
+
+namespace merivo {
+
+TMatrix4x4 PlacementToMatrix(const TPlacement& P) {
+  const TVector3D s = CrossProduct(P.Up, P.Direction);
+  const TVector3D& u = P.Up;
+  const TVector3D& d = P.Direction;
+  const TVector3D& p = P.Position;
+  return {{s.X, u.X, d.X, p.X,  //
+           s.Y, u.Y, d.Y, p.Y,  //
+           s.Z, u.Z, d.Z, p.Z,  //
+           0, 0, 0, 1}};
+}
+
+TMatrix4x4 PlacementToViewMatrix(const TPlacement& P) {
+  const TVector3D s = CrossProduct(P.Up, P.Direction);
+  const TVector3D& u = P.Up;
+  const TVector3D& d = P.Direction;
+  const TVector3D& p = P.Position;
+  return {{s.X, s.Y, s.Z, -DotProduct(s, p),  //
+           u.X, u.Y, u.Z, -DotProduct(u, p),  //
+           d.X, d.Y, d.Z, -DotProduct(d, p),  //
+           0, 0, 0, 1}};
+}
+
+TPlacement ReversePlacement(const TPlacement& P) { return {P.Position, NegateVector(P.Direction), P.Up}; }
+
+namespace {
+TVector3D Blend(const TVector3D& A, const TVector3D& B, double t) {
+  const double u = 1.0 - t;
+  return internal::Round3(u * A.X + t * B.X, u * A.Y + t * B.Y, u * A.Z + t * B.Z);
+}
+}  // namespace
+
+TPlacement InterpolatePlacements(const TPlacement& A, const TPlacement& B, double t) {
+  TPlacement result{Blend(A.Position, B.Position, t), Blend(A.Direction, B.Direction, t), Blend(A.Up, B.Up, t)};
+  try {
+    result.Direction = NormalizeVector(result.Direction);
+    const double along = internal::Dot(result.Up, result.Direction);
+    result.Up = NormalizeVector(SubtractVectors(result.Up, ScaleVector(result.Direction, along)));
+  } catch (const std::exception&) {
+    result.Direction = DefaultPlacement.Direction;
+    result.Up = DefaultPlacement.Up;
+  }
+  return result;
+}
+
+}  // namespace merivo

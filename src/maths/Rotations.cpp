@@ -1,0 +1,62 @@
+#include "maths/Rotations.h"
+
+#include <cmath>
+
+#include "maths/FloatChecks.h"
+
+namespace merivo {
+
+TVector3D RotateByRotationBetween(const TVector3D& From, const TVector3D& V, const TVector3D& To) {
+  const double c = DotProduct(From, To);
+  if (std::fabs(c + 1.0) <= 1e-6) return V;
+  const double h = 1.0 / (1.0 + c);
+  const TVector3D k = CrossProduct(From, To);
+  const double kx = k.X, ky = k.Y, kz = k.Z;
+  const double x = V.X, y = V.Y, z = V.Z;
+  return internal::Round3((c + h * kx * kx) * x + (h * kx * ky - kz) * y + (h * kx * kz + ky) * z,
+                          (h * kx * ky + kz) * x + (c + h * ky * ky) * y + (h * ky * kz - kx) * z,
+                          (h * kx * kz - ky) * x + (h * ky * kz + kx) * y + (c + h * kz * kz) * z);
+}
+
+TVector3D RotateAboutAxis(const TVector3D& V, const TVector3D& Axis, double Angle) {
+  const double c = std::cos(Angle), s = std::sin(Angle), d = 1.0 - c;
+  const double ax = Axis.X, ay = Axis.Y, az = Axis.Z;
+  const double x = V.X, y = V.Y, z = V.Z;
+  return internal::Round3((c + ax * ax * d) * x + (ax * ay * d - az * s) * y + (ax * az * d + ay * s) * z,
+                          (ax * ay * d + az * s) * x + (c + ay * ay * d) * y + (ay * az * d - ax * s) * z,
+                          (ax * az * d - ay * s) * x + (ay * az * d + ax * s) * y + (c + az * az * d) * z);
+}
+
+TVector3D RotateAboutY(const TVector3D& V, float Angle) {
+  const double c = std::cos(double(Angle)), s = std::sin(double(Angle));
+  return internal::Round3(V.X * c + V.Z * s, V.Y, -V.X * s + V.Z * c);
+}
+
+double TwistAngle(const TVector3D& DirA, const TVector3D& UpA, const TVector3D& DirB, const TVector3D& UpB) {
+  using internal::Dot;
+  const double numerator = Dot(UpB, DirA) * Dot(UpA, DirB);
+  const double divisor = Dot(DirA, DirB) + 1.0;
+  // Opposite directions: the processor would trap this division.
+  if (divisor == 0.0) internal::RaiseDivideByZero();
+  double q = Dot(UpA, UpB) - numerator / divisor;
+  if (std::isnan(q)) internal::RaiseInvalidOperation();
+  if (q > 1.0) q = 1.0;
+  if (q < -1.0) q = -1.0;
+  const double a = std::atan2(std::sqrt((1.0 + q) * (1.0 - q)), q);
+  const double s = Dot(AddVectors(DirA, DirB), CrossProduct(UpA, UpB));
+  return s >= 0.0 ? a : -a;
+}
+
+TVector3D HorizontalPerpendicular(const TVector3D& V) {
+  const double a = std::atan2(double(V.Y), double(V.X));
+  return internal::Round3(-std::sin(a), std::cos(a), 0.0);
+}
+
+TVector3D LocalToWorld(const TVector3D& L, const TVector3D& Direction, const TVector3D& Up) {
+  const TVector3D side = CrossProduct(Up, Direction);
+  return internal::Round3(double(L.X) * side.X + double(L.Y) * Up.X + double(L.Z) * Direction.X,
+                          double(L.X) * side.Y + double(L.Y) * Up.Y + double(L.Z) * Direction.Y,
+                          double(L.X) * side.Z + double(L.Y) * Up.Z + double(L.Z) * Direction.Z);
+}
+
+}  // namespace merivo
