@@ -181,6 +181,8 @@ class TColon : public TORVObject {
   bool CanInsert() const;
   // Selects node Index alone (kind 1), as a plain click on it would.
   void SelectNode(int32_t Index);
+  // Adds node Index to the node selection (kind 1), as a shift-click would.
+  void AddNodeToSelection(int32_t Index);
   // Selects the mesentery alone (kind 3).
   void SelectMesentery(TMesentery& Mesentery);
   TMesenteryGroup* GetCurrentGroup() const { return CurrentGroup; }
