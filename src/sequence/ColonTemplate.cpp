@@ -4,6 +4,7 @@
 
 #include "foundation/Exceptions.h"
 #include "maths/Circles.h"
+#include "sequence/SequenceMessages.h"
 
 namespace merivo {
 
@@ -46,7 +47,7 @@ bool IsSupportedRingCount(int32_t RingsPerSegment) { return FindRingTable(RingsP
 void BuildRingProfiles(TColonTemplate& Template, int32_t RingsPerSegment, int32_t SidesPerRing,
                        float DeflatedRadius, float InflatedRadius) {
   const TRingTable* table = FindRingTable(RingsPerSegment);
-  if (table == nullptr) throw E_ORV("Invalid number of rings per segment - 1, 8 or 12 supported.");
+  if (table == nullptr) throw E_ORV(sequence_messages::InvalidRingCount);
   if (SidesPerRing < 0 || SidesPerRing > TemplateProfilePointCapacity)
     throw E_ORV_InvalidArg("Invalid number of sides per ring.");
 

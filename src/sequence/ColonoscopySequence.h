@@ -113,6 +113,30 @@ class TColonoscopySequence : public TORVObject {
   // axis, tip first, unangulated.
   void PlaceEndoscopeStraight(TColonoscopySequenceNode& Frame, const TPlacement& Start) const;
 
+  // ---- Editor procedures (each reports the editor's message on failure) ----
+
+  // Clears the sequence and builds a new animation: the endoscope and the
+  // textures from the files named, the segment shape of one ring with radius
+  // 0.03, and one root frame with a straight colon up the +Y axis from
+  // (0, -0.2, 0), the endoscope tip at that point, fully inflated, applied.
+  // The mesentery texture is optional (empty name).
+  TSequenceOutcome NewAnimation(const std::string& EndoscopeFile, const std::string& ColonWallTextureFile,
+                                const std::string& MesenteryTextureFile);
+  // Replaces the endoscope by the one in EndoscopeFileName. When the new
+  // scope has more nodes, every frame's stored scope is extended straight
+  // beyond its proximal end; then CurrentFrame (if any) is applied. A file
+  // that fails to load, or a scope with more than 32 links, changes nothing.
+  TSequenceOutcome ChangeEndoscope(TColonoscopySequenceNode* CurrentFrame);
+  // Stores FileName as the picture's file name and, when it is not empty,
+  // embeds the whole file in place of the picture's data (the data stay as
+  // they were when the file cannot be read). An empty name drops the colon
+  // wall or mesentery data, but only switches the background bitmap off.
+  enum class TEmbeddedPicture { ColonWallTexture, MesenteryTexture, BackgroundBitmap };
+  TSequenceOutcome EmbedPictureFile(TEmbeddedPicture Picture, const std::string& FileName);
+  // Forgets where the endoscope and the two textures came from; the
+  // embedded data and the background bitmap's name stay.
+  void ClearEmbeddedFolderAndFileNames();
+
   // ---- Embedded files (a new reference to the stream each time) ----
   ComPtr<IStream> GetColonWallTextureData() const { return ColonWallTextureData; }
   ComPtr<IStream> GetMesenteryTextureData() const { return MesenteryTextureData; }
@@ -123,7 +147,7 @@ class TColonoscopySequence : public TORVObject {
   bool HasBackgroundBitmap = false;
   // Raised when SeparateCoincidentColonNodes moved a node while applying,
   // loading or saving.
-  std::function<void(TColonoscopySequence& Sender)> OnColonNodesSeparated;
+  std::function<void(const TColonoscopySequence& Sender)> OnColonNodesSeparated;
   std::string TaskVersionDescription;
   bool ViewAbdomen = true;
   bool ViewColon = true;
@@ -147,10 +171,9 @@ class TColonoscopySequence : public TORVObject {
   bool ShowButtonTips = true;
 
  private:
-  friend class TSequenceReader;
-  friend class TSequenceProcedures;
-
-  void NotifyColonNodesSeparated();
+  void NotifyColonNodesSeparated() const;
+  // The items of a block after its version GUID (SequenceFormat.cpp).
+  void ReadBlock(IStream& Stream);
   // Sets the endoscope node count after checking it against the frame.
   void SetEndoscopeNodeCount(int32_t Value);
 
