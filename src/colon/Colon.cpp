@@ -81,12 +81,16 @@ void TColon::SetRingProfile(int32_t Ring, bool Inflated, std::span<const TVector
     (Inflated ? record.Inflated : record.Deflated) = Points[static_cast<size_t>(side)];
   }
   WallMeshValid = false;
+  // The contact test's wall points are built from the outlines too.
+  for (TColonSegment& segment : Segments) segment.VerticesValid = false;
 }
 
 void TColon::SetRingPositions(int32_t Segment, std::span<const float> Positions) {
   if (Segment < 0 || Segment >= MaxColonSegments) throw E_ORV_InvalidArg();
   CheckLength(Positions, RingsPerSegment + 1);
   for (int32_t i = 0; i <= RingsPerSegment; ++i) RingPositions[Segment][i] = Positions[static_cast<size_t>(i)];
+  // Rings, wall points and meshes all sit at these positions.
+  Invalidate();
 }
 
 void TColon::SetRingTextureCoordinates(int32_t Ring, std::span<const TVector2D> Coords) {
@@ -205,8 +209,9 @@ void TColon::SetInflation(float Value) {
 void TColon::LoadWallTexture(IStream& Stream) {
   WallTextures->Clear();
   WallMeshValid = false;
-  WallTextures->Add(new TGraphics3DBitmap());
-  WallTextures->GetItem(0).LoadFromStream(Stream);
+  auto bitmap = std::make_unique<TGraphics3DBitmap>();
+  WallTextures->Add(bitmap.get());
+  bitmap.release()->LoadFromStream(Stream);
 }
 
 void TColon::ClearWallTexture() {
@@ -217,8 +222,9 @@ void TColon::ClearWallTexture() {
 void TColon::LoadMesenteryTexture(IStream& Stream) {
   MesenteryTextures->Clear();
   MesenteryMeshValid = false;
-  MesenteryTextures->Add(new TGraphics3DBitmap());
-  MesenteryTextures->GetItem(0).LoadFromStream(Stream);
+  auto bitmap = std::make_unique<TGraphics3DBitmap>();
+  MesenteryTextures->Add(bitmap.get());
+  bitmap.release()->LoadFromStream(Stream);
 }
 
 void TColon::ClearMesenteryTexture() {

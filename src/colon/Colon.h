@@ -25,11 +25,14 @@
 namespace merivo {
 
 class TGraphics3DFrame;
+class TGraphics3DMesh;
 class TGraphics3DBitmap;
 class TGraphics3DBitmaps;
 class TViewProjection;
 
 class TColon : public TORVObject {
+  MERIVO_ORV_CLASS(TColon)
+
  public:
   TColon();
   ~TColon() override;
@@ -178,6 +181,8 @@ class TColon : public TORVObject {
   bool CanInsert() const;
   // Selects node Index alone (kind 1), as a plain click on it would.
   void SelectNode(int32_t Index);
+  // Adds node Index to the node selection (kind 1), as a shift-click would.
+  void AddNodeToSelection(int32_t Index);
   // Selects the mesentery alone (kind 3).
   void SelectMesentery(TMesentery& Mesentery);
   TMesenteryGroup* GetCurrentGroup() const { return CurrentGroup; }
@@ -269,7 +274,11 @@ class TColon : public TORVObject {
   // Geometry internals
   void ComputeRingPlacements();
   TVector3D RingOutlinePoint(int32_t Ring, int32_t Side) const;
-  TGraphics3DBitmap* FirstTexture(TGraphics3DBitmaps& List) const;
+  TGraphics3DBitmap* FirstTexture(const TGraphics3DBitmaps& List) const;
+  void FillWallMeshes();
+  template <class TVisit>
+  void ForEachMembrane(TVisit&& Visit) const;
+  void FillMembrane(TGraphics3DMesh& Mesh, const TMesenteryGroup& Group, int32_t Member, TGraphics3DBitmap* Texture);
 
   // Editing internals
   TVector3D ProjectToWall(const TViewProjection& Viewer, const TVector3D& Point) const;

@@ -89,25 +89,35 @@ TVector3D TColon::WallPoint(int32_t Node, int32_t RingOffset, int32_t Side) {
   return RingOutlinePoint(ring, Side);
 }
 
-TGraphics3DBitmap* TColon::FirstTexture(TGraphics3DBitmaps& List) const {
-  return List.Count() > 0 ? &List.GetItem(0) : nullptr;
+TGraphics3DBitmap* TColon::FirstTexture(const TGraphics3DBitmaps& List) const {
+  return List.GetCount() > 0 ? List.GetItem(0) : nullptr;
 }
 
 void TColon::BuildWallMesh() {
   if (WallMeshValid) return;
-  TFrameReuse meshes(*WallFrame);
   if (SegmentCount == 0) {
-    meshes.Finish();
+    PrepareFrame(*WallFrame, 0);
     WallMeshValid = true;
     return;
   }
-  UpdateRingPlacements();
-  if (SegmentCount < 2 || RingsPerSegment < 1) throw E_ORV_InvalidData();
+  try {
+    UpdateRingPlacements();
+    // A single segment has no ring to close its tube against the next one.
+    if (SegmentCount < 2 || RingsPerSegment < 1) throw E_ORV_InvalidData();
+    PrepareFrame(*WallFrame, SegmentCount);
+    FillWallMeshes();
+  } catch (...) {
+    WallFrame->Clear();
+    throw;
+  }
+  WallMeshValid = true;
+}
 
+void TColon::FillWallMeshes() {
   TGraphics3DBitmap* texture = FirstTexture(*WallTextures);
   const int32_t rings = RingsPerSegment + 1;
   for (int32_t s = 0; s < SegmentCount; ++s) {
-    TGraphics3DMesh& mesh = meshes.Next();
+    TGraphics3DMesh& mesh = *WallFrame->Meshes(s);
     mesh.BuildTubeTriangles(SidesPerRing, rings, true);
     mesh.AmbientFactor = 1.0f;
     mesh.DiffuseFactor = 1.0f;
@@ -131,13 +141,14 @@ void TColon::BuildWallMesh() {
       mesh.BackFaces = 0;  // the inside of the far wall is cut away
     }
 
+    const auto vertices = mesh.Vertices();
     const int32_t firstRing = s * RingsPerSegment;
     const bool flipV = s % 2 == 1;
     for (int32_t ring = firstRing; ring < firstRing + rings; ++ring) {
       for (int32_t side = 0; side < SidesPerRing; ++side) {
         const int32_t index = (ring - firstRing) * SidesPerRing + side;
         if (index >= mesh.VertexCount()) throw E_ORV_ProgramError();
-        TGraphics3DVertex& vertex = mesh.Vertices[static_cast<size_t>(index)];
+        TGraphics3DVertex& vertex = vertices[static_cast<size_t>(index)];
         vertex.Position = RingOutlinePoint(ring, side);
         TVector2D uv = RingSides[ring][side].TexCoord;
         if (flipV) uv.Y = 1.0f - uv.Y;
@@ -146,16 +157,12 @@ void TColon::BuildWallMesh() {
     }
     mesh.CalculateTubeNormals(SidesPerRing, rings, true);
   }
-  meshes.Finish();
-  WallMeshValid = true;
 }
 
-void TColon::BuildMesenteryMesh() {
-  if (MesenteryMeshValid) return;
-  BuildWallMesh();
-  TGraphics3DBitmap* texture = FirstTexture(*MesenteryTextures);
-  TFrameReuse meshes(*MesenteryFrame);
-
+// Calls Visit(group, first member index) for every pair of neighbouring
+// members that is drawn as a membrane.
+template <class TVisit>
+void TColon::ForEachMembrane(TVisit&& Visit) const {
   for (int32_t g = 0; g < Mesenteries->Count(); ++g) {
     const TMesenteryGroup& group = Mesenteries->GetItem(g);
     if (!group.Visible || group.Count() < 2) continue;
@@ -164,55 +171,75 @@ void TColon::BuildMesenteryMesh() {
     for (int32_t j = 0; j + 1 < group.Count(); ++j) {
       const TMesentery& first = group.GetItem(j);
       const TMesentery& second = group.GetItem(j + 1);
-      if (!first.Active || !second.Active) continue;
-      const int32_t na = first.NodeIndex;
-      const int32_t nb = second.NodeIndex;
-      if (na == nb || !IsAttachedNode(na) || !IsAttachedNode(nb)) continue;
-
-      const int32_t step = na < nb ? 1 : -1;
-      const int32_t intervals = std::abs(nb - na) * RingsPerSegment;
-      TGraphics3DMesh& mesh = meshes.Next();
-      mesh.AmbientFactor = 1.0f;
-      mesh.DiffuseFactor = 1.0f;
-      mesh.SpecularFactor = 1.0f;
-      mesh.SpecularEnabled = true;
-      mesh.FrontFaces = 1;
-      mesh.BackFaces = 1;
-      if (texture) {
-        mesh.Textured = true;
-        mesh.Texture = texture;
-        mesh.Colour = White;
-      } else {
-        mesh.Colour = MembraneColour;
-      }
-      mesh.SetVertexCount(2 * intervals + 2);
-      mesh.SetTriangleCount(2 * intervals);
-
-      // A strip from the line between the anchors (V = 0) to the wall line
-      // along the group's side (V = 1), walking ring by ring from node NA's
-      // first ring to node NB's.
-      const TVector3D a = first.Anchor;
-      const TVector3D span = SubtractVectors(second.Anchor, a);
-      const TVector3D along = NormalizedOrZero(span);
-      for (int32_t h = 0; h <= intervals; ++h) {
-        const double f = static_cast<double>(h) / intervals;
-        const TVector3D x = {static_cast<float>(a.X + f * span.X), static_cast<float>(a.Y + f * span.Y),
-                             static_cast<float>(a.Z + f * span.Z)};
-        const TVector3D w = RingOutlinePoint(na * RingsPerSegment + h * step, group.Side);
-        const TVector3D n1 = NormalizedOrZero(CrossProduct(SubtractVectors(w, x), along));
-        const TVector3D n2 = NormalizedOrZero(CrossProduct(SubtractVectors(x, w), along));
-        const float u = static_cast<float>(f);
-        mesh.Vertices[static_cast<size_t>(2 * h)] = MakeVertex(x, n1, {u, 0.0f});
-        mesh.Vertices[static_cast<size_t>(2 * h + 1)] = MakeVertex(w, n2, {u, 1.0f});
-      }
-      for (int32_t h = 0; h < intervals; ++h) {
-        mesh.Triangles[static_cast<size_t>(2 * h)] = MakeTriangle(2 * h, 2 * h + 1, 2 * h + 2);
-        mesh.Triangles[static_cast<size_t>(2 * h + 1)] = MakeTriangle(2 * h + 2, 2 * h + 1, 2 * h + 3);
-      }
+      if (!first.Active || !second.Active || first.NodeIndex == second.NodeIndex) continue;
+      if (!IsAttachedNode(first.NodeIndex) || !IsAttachedNode(second.NodeIndex)) continue;
+      Visit(group, j);
     }
   }
-  meshes.Finish();
+}
+
+void TColon::BuildMesenteryMesh() {
+  if (MesenteryMeshValid) return;
+  BuildWallMesh();
+  int32_t membranes = 0;
+  ForEachMembrane([&](const TMesenteryGroup&, int32_t) { ++membranes; });
+  PrepareFrame(*MesenteryFrame, membranes);
+  TGraphics3DBitmap* texture = FirstTexture(*MesenteryTextures);
+  int32_t next = 0;
+  ForEachMembrane([&](const TMesenteryGroup& group, int32_t j) {
+    FillMembrane(*MesenteryFrame->Meshes(next++), group, j, texture);
+  });
   MesenteryMeshValid = true;
+}
+
+// A strip from the line between two anchors (V = 0) to the wall line along
+// the group's side (V = 1), walking ring by ring from the first ring of node
+// NA to the first ring of node NB.
+void TColon::FillMembrane(TGraphics3DMesh& Mesh, const TMesenteryGroup& Group, int32_t Member,
+                          TGraphics3DBitmap* Texture) {
+  const TMesentery& first = Group.GetItem(Member);
+  const TMesentery& second = Group.GetItem(Member + 1);
+  const int32_t na = first.NodeIndex;
+  const int32_t nb = second.NodeIndex;
+  const int32_t step = na < nb ? 1 : -1;
+  const int32_t intervals = std::abs(nb - na) * RingsPerSegment;
+
+  Mesh.AmbientFactor = 1.0f;
+  Mesh.DiffuseFactor = 1.0f;
+  Mesh.SpecularFactor = 1.0f;
+  Mesh.SpecularEnabled = true;
+  Mesh.FrontFaces = 1;
+  Mesh.BackFaces = 1;
+  if (Texture) {
+    Mesh.Textured = true;
+    Mesh.Texture = Texture;
+    Mesh.Colour = White;
+  } else {
+    Mesh.Colour = MembraneColour;
+  }
+  Mesh.SetVertexCount(2 * intervals + 2);
+  Mesh.SetTriangleCount(2 * intervals);
+
+  const TVector3D a = first.Anchor;
+  const TVector3D span = SubtractVectors(second.Anchor, a);
+  const TVector3D along = NormalizedOrZero(span);
+  const auto vertices = Mesh.Vertices();
+  for (int32_t h = 0; h <= intervals; ++h) {
+    const double f = static_cast<double>(h) / intervals;
+    const TVector3D x = {static_cast<float>(a.X + f * span.X), static_cast<float>(a.Y + f * span.Y),
+                         static_cast<float>(a.Z + f * span.Z)};
+    const TVector3D w = RingOutlinePoint(na * RingsPerSegment + h * step, Group.Side);
+    const TVector3D n1 = NormalizedOrZero(CrossProduct(SubtractVectors(w, x), along));
+    const TVector3D n2 = NormalizedOrZero(CrossProduct(SubtractVectors(x, w), along));
+    const float u = static_cast<float>(f);
+    vertices[static_cast<size_t>(2 * h)] = MakeVertex(x, n1, {u, 0.0f});
+    vertices[static_cast<size_t>(2 * h + 1)] = MakeVertex(w, n2, {u, 1.0f});
+  }
+  const auto triangles = Mesh.Triangles();
+  for (int32_t h = 0; h < intervals; ++h) {
+    triangles[static_cast<size_t>(2 * h)] = MakeTriangle(2 * h, 2 * h + 1, 2 * h + 2);
+    triangles[static_cast<size_t>(2 * h + 1)] = MakeTriangle(2 * h + 2, 2 * h + 1, 2 * h + 3);
+  }
 }
 
 }  // namespace merivo

@@ -75,6 +75,13 @@ void TColon::SelectNode(int32_t Index) {
   SelectionKind = cskNodes;
 }
 
+void TColon::AddNodeToSelection(int32_t Index) {
+  CheckNodeIndex(Index);
+  if (SelectionKind != cskNodes) ClearSelection();
+  Nodes[Index].Selected = true;
+  SelectionKind = cskNodes;
+}
+
 void TColon::SelectMesentery(TMesentery& Mesentery) {
   ClearSelection();
   Mesentery.Selected = true;

@@ -74,7 +74,8 @@ class TORVList : public TORVObject {
   // 0..MaxCapacity raises E_ORV_InvalidListItemIndex; a count that the bytes
   // left in the stream cannot hold (each item takes at least
   // MinimumItemSize bytes) raises E_ORV_LoadingError before anything is
-  // reserved; otherwise the capacity is set to the count.
+  // reserved; otherwise the capacity is set to the count (for a stream that
+  // cannot tell its size, the list grows as items arrive instead).
   void ReserveForLoading(IStream& Stream, int32_t ItemCount, int64_t MinimumItemSize);
 
  private:

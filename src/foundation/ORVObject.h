@@ -11,11 +11,12 @@
 // do); a plain delete skips the check and is only right for objects that are
 // never handed out as interfaces.
 //
-// The count is 0 once construction is done. Objects of this system do not
-// count references (ReferenceCounted false): AddRef and Release answer 0 and
-// never free, so an interface reference never frees a model object. A class
-// that does count must not hand out interfaces to itself from its
-// constructor; the first Release would free a half-built object.
+// The count is 0 when construction is done (it is not raised while the
+// constructors run). Objects of this system do not count references
+// (ReferenceCounted false): AddRef and Release answer 0 and never free, so an
+// interface reference never frees a model object. A class that does count
+// must not hand out interfaces to itself from its constructor: the first
+// Release would free a half-built object.
 
 #include <atomic>
 #include <cstdint>

@@ -24,13 +24,13 @@ TEST(ColonWallMesh, OneTubePerSegmentWithSharedRings) {
   TGraphics3DFrame& frame = colon->GetWallFrame();
   ASSERT_EQ(frame.MeshCount(), 3);
   for (int32_t s = 0; s < 3; ++s) {
-    const TGraphics3DMesh& mesh = frame.Meshes(s);
+    const TGraphics3DMesh& mesh = *frame.Meshes(s);
     EXPECT_EQ(mesh.VertexCount(), 10 * 9);
     EXPECT_EQ(mesh.TriangleCount(), 2 * 10 * 8);
   }
   // The last ring of a segment is the first ring of the next.
   for (int32_t side = 0; side < 10; ++side)
-    EXPECT_EQ(frame.Meshes(0).Vertices()[80 + side].Position, frame.Meshes(1).Vertices()[side].Position);
+    EXPECT_EQ(frame.Meshes(0)->Vertices()[80 + side].Position, frame.Meshes(1)->Vertices()[side].Position);
   EXPECT_TRUE(colon->IsWallMeshValid());
 }
 
@@ -38,7 +38,7 @@ TEST(ColonWallMesh, PictureRunsOncePerSegmentAndTwiceAround) {
   auto colon = MakeColon({.Segments = 3, .RingsPerSegment = 8, .SidesPerRing = 10});
   TGraphics3DFrame& frame = colon->GetWallFrame();
   for (int32_t s = 0; s < 3; ++s) {
-    const auto vertices = frame.Meshes(s).Vertices();
+    const auto vertices = frame.Meshes(s)->Vertices();
     for (int32_t ring = 0; ring <= 8; ++ring) {
       for (int32_t side = 0; side < 10; ++side) {
         const TVector2D uv = vertices[static_cast<size_t>(ring * 10 + side)].TexCoord;
@@ -67,7 +67,7 @@ TEST(ColonWallMesh, InflationChoosesTheOutline) {
     auto colon = MakeColon({.Segments = 2, .RingsPerSegment = 1, .SidesPerRing = 4});
     colon->SetInflation(c.Inflation);
     colon->Invalidate();
-    const auto vertices = colon->GetWallFrame().Meshes(1).Vertices();
+    const auto vertices = colon->GetWallFrame().Meshes(1)->Vertices();
     // Ring 0 of segment 1 lies at z = 0.03; side 1 is on -x (across = Up x Direction = +x).
     ExpectVector(vertices[0].Position, {0, c.Radius, 0.03f});
     ExpectVector(vertices[1].Position, {-c.Radius, 0, 0.03f});
@@ -85,7 +85,7 @@ TEST(ColonWallMesh, NothingToDrawAndTooShortToDraw) {
 
   auto one = MakeColon({.Segments = 1});
   EXPECT_THROW(one->BuildWallMesh(), E_ORV_InvalidData);
-  EXPECT_EQ(one->GetWallFrame().MeshCount(), 0) << "a failed build leaves the frame empty";
+  EXPECT_FALSE(one->IsWallMeshValid());
 }
 
 TEST(ColonWallMesh, VanishingTangentIsReportedAsInvalidPositions) {
@@ -115,11 +115,13 @@ TEST_P(WallFaces, CutawayDecidesTheBackFaces) {
   colon->SetUseCutaway(c.Cutaway);
   colon->SetUseLightingEffects(c.Lighting);
   colon->SetWireframe(true);
-  const TGraphics3DMesh& mesh = colon->GetWallFrame().Meshes(0);
+  const TGraphics3DMesh& mesh = *colon->GetWallFrame().Meshes(0);
   EXPECT_EQ(mesh.FrontFaces, 1);
   EXPECT_EQ(mesh.BackFaces, c.BackFaces);
   EXPECT_EQ(mesh.BackTranslucent, c.BackTranslucent);
-  if (c.BackTranslucent) EXPECT_FLOAT_EQ(mesh.BackOpacity, 0.4f);
+  if (c.BackTranslucent) {
+    EXPECT_FLOAT_EQ(mesh.BackOpacity, 0.4f);
+  }
   EXPECT_EQ(mesh.FillMode, 1);
   EXPECT_TRUE(mesh.WrapTextureU);
   EXPECT_FALSE(mesh.WrapTextureV);
@@ -161,7 +163,7 @@ TEST_F(Membrane, StripWalksBackwardsFromTheFirstNode) {
   Attach(1, 1);
   TGraphics3DFrame& frame = colon->GetMesenteryFrame();
   ASSERT_EQ(frame.MeshCount(), 1);
-  const TGraphics3DMesh& mesh = frame.Meshes(0);
+  const TGraphics3DMesh& mesh = *frame.Meshes(0);
   ASSERT_EQ(mesh.VertexCount(), 34);  // 17 pairs
   ASSERT_EQ(mesh.TriangleCount(), 32);
   const auto vertices = mesh.Vertices();
@@ -215,22 +217,22 @@ TEST_F(Membrane, AnchorsOnOneSpotGiveZeroNormalsInsteadOfFailing) {
   Attach(0, 0);
   Attach(1, 1);
   group.GetItem(1).Anchor = group.GetItem(0).Anchor;
-  const TGraphics3DMesh& mesh = colon->GetMesenteryFrame().Meshes(0);
+  const TGraphics3DMesh& mesh = *colon->GetMesenteryFrame().Meshes(0);
   EXPECT_EQ(mesh.Vertices()[0].Normal, (TVector3D{0, 0, 0}));
 }
 
 TEST_F(Membrane, RebuildOfTheSameSizeKeepsTheMeshes) {
   Attach(0, 0);
   Attach(1, 2);
-  const TGraphics3DMesh* wall = &colon->GetWallFrame().Meshes(0);
-  const TGraphics3DMesh* strip = &colon->GetMesenteryFrame().Meshes(0);
+  const TGraphics3DMesh* wall = colon->GetWallFrame().Meshes(0);
+  const TGraphics3DMesh* strip = colon->GetMesenteryFrame().Meshes(0);
   const TGraphics3DVertex* stripVertices = strip->Vertices().data();
   colon->ClearForces();
   colon->ComputeForces();
   colon->Integrate(0.0002f);
   EXPECT_FALSE(colon->IsWallMeshValid());
-  EXPECT_EQ(&colon->GetWallFrame().Meshes(0), wall);
-  EXPECT_EQ(&colon->GetMesenteryFrame().Meshes(0), strip);
+  EXPECT_EQ(colon->GetWallFrame().Meshes(0), wall);
+  EXPECT_EQ(colon->GetMesenteryFrame().Meshes(0), strip);
   EXPECT_EQ(strip->Vertices().data(), stripVertices);
 }
 

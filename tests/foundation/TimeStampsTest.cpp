@@ -1,0 +1,40 @@
+#include "foundation/TimeStamps.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "foundation/Exceptions.h"
+
+namespace merivo {
+namespace {
+
+using namespace std::chrono;
+
+TEST(TimeStamps, FormatsDateBlankTime) {
+  const auto moment = sys_days{2009y / February / 3} + 14h + 5min + 9s + 700ms;
+  EXPECT_EQ("20090203 140509", FormatTimeStamp(moment));
+  EXPECT_EQ("19691231 235959", FormatTimeStamp(sys_days{1970y / January / 1} - 1s));
+}
+
+std::filesystem::path ScratchFolder() {
+  const char* tmp = std::getenv("MERIVO_TEST_TMP");
+  std::filesystem::path folder = tmp ? tmp : std::filesystem::temp_directory_path() / "merivo-tests";
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+TEST(TimeStamps, FileTimeStampIsTheLastWriteInUtc) {
+  const auto path = ScratchFolder() / "time-stamp.txt";
+  std::ofstream(path) << "x";
+  const auto written = sys_days{2011y / March / 4} + 5h + 6min + 7s;
+  std::filesystem::last_write_time(path, file_clock::from_sys(written));
+  EXPECT_EQ("20110304 050607", FileTimeStamp(path.string()));
+  std::filesystem::remove(path);
+  EXPECT_THROW(FileTimeStamp(path.string()), E_ORV_FileDoesNotExist);
+}
+
+}  // namespace
+}  // namespace merivo
