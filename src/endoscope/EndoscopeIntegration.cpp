@@ -1,5 +1,7 @@
 // The explicit time step that moves the nodes.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "endoscope/Endoscope.h"
@@ -19,8 +21,8 @@ TVector3D DampedAcceleration(const TVector3D& Load, double Damping, const TVecto
   return MakeVector3D(component(Load.X, Rate.X), component(Load.Y, Rate.Y), component(Load.Z, Rate.Z));
 }
 
-// The node after one step, or an exception; the node itself is not touched,
-// so a failing step leaves no half-moved node and no value that is not finite.
+// The node after one step, or an exception when the step would divide by a
+// zero mass or leave a value that is not finite.
 TEndoscopeNode Step(TEndoscopeNode Node, const TEndoscopeParameters& P, double TimeStep) {
   Node.Acceleration = CheckFinite(DampedAcceleration(Node.Force, P.PositionalDamping, Node.Velocity, P.NodeMass));
   Node.Velocity = CheckFinite(AddVectors(Node.Velocity, ScaleVector(Node.Acceleration, TimeStep)));
@@ -45,12 +47,12 @@ TEndoscopeNode Step(TEndoscopeNode Node, const TEndoscopeParameters& P, double T
 void TEndoscope::Integrate(float TimeStep) {
   // An endoscope without links has no nodes to move.
   if (Parameters.NumLinks == 0) return;
-  // Before the loop: a failing node leaves those before it moved.
+  // Every node's next state first, committed only when all of them succeeded.
+  std::array<TEndoscopeNode, EndoscopeNodeCapacity> next;
+  for (int32_t k = 0; k <= Parameters.NumLinks; ++k)
+    next[k] = Nodes[k].Fixed != 0 ? Nodes[k] : Step(Nodes[k], Parameters, TimeStep);
+  std::copy_n(next.begin(), Parameters.NumLinks + 1, Nodes.begin());
   InvalidateShape();
-  for (int32_t k = 0; k <= Parameters.NumLinks; ++k) {
-    if (Nodes[k].Fixed != 0) continue;
-    Nodes[k] = Step(Nodes[k], Parameters, TimeStep);
-  }
 }
 
 }  // namespace merivo
