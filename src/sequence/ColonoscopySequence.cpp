@@ -1,12 +1,7 @@
 #include "sequence/ColonoscopySequence.h"
 
 #include "colon/Colon.h"
-#if __has_include("endoscope/Colonoscopy.h")
 #include "endoscope/Colonoscopy.h"
-#define MERIVO_TEMP_HAS_COLONOSCOPY 1
-#else
-namespace merivo { class TColonoscopy {}; }
-#endif
 #include "endoscope/Endoscope.h"
 #include "foundation/Exceptions.h"
 #include "foundation/StreamIO.h"
@@ -36,9 +31,7 @@ void TColonoscopySequence::Clear() {
   Frames->Clear();
   Colon->Clear();
   Endoscope->Clear();
-#ifdef MERIVO_TEMP_HAS_COLONOSCOPY
   Colonoscopy->Clear();
-#endif
   Font = TFontData();
   ArrowTextures->Clear();
   ClearStream(*ColonWallTextureData);
@@ -96,11 +89,6 @@ void TColonoscopySequence::SetCompressedLength(float Value) {
     parameters.CompressedLength = Value;
     Colon->SetParameters(parameters);
   }
-}
-
-void TColonoscopySequence::SetEndoscopeNodeCount(int32_t Value) {
-  if (Value < 0 || Value > FrameEndoscopeNodeCapacity) throw E_ORV_InvalidArg("Invalid number of endoscope nodes.");
-  EndoscopeNodeCount = Value;
 }
 
 bool TColonoscopySequence::HasTaskCompletedFrame() const {

@@ -174,8 +174,6 @@ class TColonoscopySequence : public TORVObject {
   void NotifyColonNodesSeparated() const;
   // The items of a block after its version GUID (SequenceFormat.cpp).
   void ReadBlock(IStream& Stream);
-  // Sets the endoscope node count after checking it against the frame.
-  void SetEndoscopeNodeCount(int32_t Value);
 
   std::unique_ptr<TGraphics3DBitmaps> ArrowTextures;
   ComPtr<IStream> ColonWallTextureData;

@@ -1,8 +1,10 @@
+#include <functional>
 #include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "SequenceExpectations.h"
 #include "SequenceFixture.h"
 #include "endoscope/Endoscope.h"
 #include "foundation/StreamIO.h"
@@ -24,7 +26,7 @@ class ChangeEndoscope : public testing::NewAnimationFixture {
   }
 
   TSequenceOutcome ChangeTo(int32_t links) {
-    testing::WriteFile(folder / "new.end", testing::EndoscopeFileBytes(links));
+    testing::WriteTestFile(folder / "new.end", testing::EndoscopeFileBytes(links));
     sequence->EndoscopeFileName = Path("new.end");
     return sequence->ChangeEndoscope(sequence->GetFrames().GetFrame(1));
   }
@@ -67,7 +69,7 @@ TEST_F(ChangeEndoscope, AShorterScopeLeavesTheStoredPlacements) {
 }
 
 TEST_F(ChangeEndoscope, RefusalsChangeNothing) {
-  testing::WriteFile(folder / "broken.end", {9, 9, 9});
+  testing::WriteTestFile(folder / "broken.end", {9, 9, 9});
   struct Case {
     const char* name;
     std::function<TSequenceOutcome()> change;
@@ -127,7 +129,7 @@ class EmbeddedPictures : public testing::NewAnimationFixture {
   void SetUp() override {
     NewAnimationFixture::SetUp();
     MakeNew();
-    testing::WriteFile(folder / "other.bmp", other);
+    testing::WriteTestFile(folder / "other.bmp", other);
   }
   const testing::Bytes other = {'B', 'M', 0x42};
 };

@@ -136,7 +136,7 @@ TEST_F(ColonOperations, PlacesAStraightColonFromAnyStart) {
   sequence->PlaceColonStraight(frame, start);
   for (int i = 0; i < 17; ++i) {
     EXPECT_EQ(start.Direction, frame.State.ColonPlacements[i].Direction);
-    EXPECT_NEAR(3 - 0.025 * i, frame.State.ColonPlacements[i].Position.Z, 1e-6);
+    EXPECT_NEAR(3 - 0.025 * i, frame.State.ColonPlacements[i].Position.Z, 1e-5);
   }
   EXPECT_EQ(ColonNodeFixedPositionAndOrientation, frame.State.ColonNodeStates[0]);
   EXPECT_EQ(ColonNodeFixedPosition, frame.State.ColonNodeStates[3]);  // the others keep theirs

@@ -80,14 +80,14 @@ TEST_F(NewAnimation, ReplacesTheAnimationThatWasOpen) {
 }
 
 TEST_F(NewAnimation, TakesTheLongestScopeAFrameHolds) {
-  testing::WriteFile(folder / "long.end", testing::EndoscopeFileBytes(32));
+  testing::WriteTestFile(folder / "long.end", testing::EndoscopeFileBytes(32));
   ASSERT_TRUE(sequence->NewAnimation(Path("long.end"), Path("wall.bmp"), ""));
   EXPECT_EQ(33, sequence->GetEndoscopeNodeCount());
 }
 
 TEST_F(NewAnimation, ReportsTheFileThatFailed) {
-  testing::WriteFile(folder / "broken.end", {1, 2, 3});
-  testing::WriteFile(folder / "toolong.end", testing::EndoscopeFileBytes(33));
+  testing::WriteTestFile(folder / "broken.end", {1, 2, 3});
+  testing::WriteTestFile(folder / "toolong.end", testing::EndoscopeFileBytes(33));
   struct Case {
     const char* endoscope;
     const char* wall;

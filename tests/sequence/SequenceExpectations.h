@@ -1,6 +1,9 @@
 #pragma once
 // What an empty sequence looks like, and reading a whole memory stream.
 
+#include <cstring>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "foundation/StreamIO.h"

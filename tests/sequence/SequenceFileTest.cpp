@@ -189,7 +189,7 @@ TEST_F(SequenceFile, TheFileNameExtensionDoesNotChooseTheFormat) {
   const Bytes bytes = TTestBlock().Write();
   for (const char* name : {"animation.can", "animation.csq", "animation.mvo", "animation"}) {
     SCOPED_TRACE(name);
-    testing::WriteFile(folder / name, bytes);
+    testing::WriteTestFile(folder / name, bytes);
     auto loaded = std::make_unique<TColonoscopySequence>();
     LoadObjectFromFile((folder / name).string(), FileShareMode::DenyWrite,
                        [&](IStream& stream) { loaded->LoadFromStream(stream); });

@@ -17,9 +17,9 @@ class NewAnimationFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     folder = TestFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    WriteFile(folder / "scope.end", EndoscopeFileBytes(16));
-    WriteFile(folder / "wall.bmp", WallBytes);
-    WriteFile(folder / "mesentery.bmp", MesenteryBytes);
+    WriteTestFile(folder / "scope.end", EndoscopeFileBytes(16));
+    WriteTestFile(folder / "wall.bmp", WallBytes);
+    WriteTestFile(folder / "mesentery.bmp", MesenteryBytes);
     sequence = std::make_unique<TColonoscopySequence>();
   }
 

@@ -275,7 +275,7 @@ inline std::filesystem::path TestFolder(const std::string& Name) {
   return folder;
 }
 
-inline void WriteFile(const std::filesystem::path& Path, const Bytes& Content) {
+inline void WriteTestFile(const std::filesystem::path& Path, const Bytes& Content) {
   FILE* file = std::fopen(Path.string().c_str(), "wb");
   if (file == nullptr) throw std::runtime_error("cannot write " + Path.string());
   std::fwrite(Content.data(), 1, Content.size(), file);
