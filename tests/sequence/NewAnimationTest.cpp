@@ -62,6 +62,32 @@ TEST_F(NewAnimation, LaysOutAStraightColonAndTheScopeBelowIt) {
   EXPECT_EQ(state.EndoscopePlacements[16], scope.GetNodePlacement(16));
 }
 
+TEST_F(NewAnimation, SavesLoadsAndSavesTheSameBytes) {
+  MakeNew();
+  sequence->SetColonSegmentShape(ColonSegmentShapeHaustralFolds, 0.025f);
+  sequence->GetColon().AddMesenteryGroup(5, true);
+  auto* linked = new TColonoscopySequenceNode();
+  sequence->GetFrames().Add(linked);
+  linked->Assign(*sequence->GetFrames().GetRoot());
+  linked->State.ColonPlacements[8].Position.X = 0.05f;
+  linked->Text = "Bend";
+  sequence->GetFrames().GetRoot()->Links[taPushInWithClockwiseTwist] = linked;
+  ASSERT_TRUE(sequence->EmbedPictureFile(TColonoscopySequence::TEmbeddedPicture::BackgroundBitmap, Path("wall.bmp")));
+
+  auto save = [](const TColonoscopySequence& s) {
+    testing::TBlockWriter w;
+    s.SaveToStream(*w);
+    return w.Take();
+  };
+  const Bytes first = save(*sequence);
+  auto loaded = std::make_unique<TColonoscopySequence>();
+  auto stream = testing::StreamWithBytes(first);
+  loaded->LoadFromStream(*stream);
+  EXPECT_EQ(first, save(*loaded));
+  EXPECT_EQ("Bend", loaded->GetFrames().GetFrame(1)->Text);
+  EXPECT_EQ(8, loaded->GetColon().GetRingsPerSegment());
+}
+
 TEST_F(NewAnimation, WithoutAMesenteryTextureHasNone) {
   ASSERT_TRUE(sequence->NewAnimation(Path("scope.end"), Path("wall.bmp"), ""));
   EXPECT_FALSE(sequence->HasMesenteryTexture);
