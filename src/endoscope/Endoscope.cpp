@@ -43,7 +43,7 @@ void TEndoscope::Clear() {
   Nodes.fill({});
   Links.fill({});
   TextureStrip.Clear();
-  Textures->Clear();
+  ClearTextures();
   InvalidateShape();
   InvalidateTextures();
 }

@@ -173,6 +173,8 @@ class TEndoscope : public TORVObject {
                    const float (&Widenings)[4]);
 
   TEndoscopeNode& Node(int32_t Index);
+  // Frees the tiles, unhooking every mesh that shows one.
+  void ClearTextures();
 
   // Geometry scratch, used only while meshes are built.
   int32_t VertexCounter = 0;

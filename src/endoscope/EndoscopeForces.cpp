@@ -17,7 +17,7 @@ constexpr TVector3D kOwnDirection = {0.0f, 0.0f, 1.0f};  // in a node's local fr
 bool IsOrthogonal(const TPlacement& Placement) { return ArePerpendicular(Placement.Direction, Placement.Up); }
 
 // V / Divisor, each component rounded once. Coinciding nodes leave a link
-// with no direction, which the design reports as a failed division.
+// with no direction: a failed division, as a trapping processor would report it.
 TVector3D DivideVector(const TVector3D& V, double Divisor) {
   if (Divisor == 0.0) throw EFloatingPointDivideByZero();
   return MakeVector3D(static_cast<float>(V.X / Divisor), static_cast<float>(V.Y / Divisor),

@@ -142,9 +142,6 @@ void TEndoscope::BuildGeometry() {
   const int32_t sides = Parameters.NumSides;
   if (sides < 3 || sides > MaxSides) throw E_ORV_InvalidData("The endoscope's number of sides is invalid.");
 
-  BuildTextures();
-  UpdateCurves();
-
   // Count first, so that a frame of the same make-up is refilled in place.
   const int32_t angulationRings =
       RingCount(double(Parameters.NumAngulationSectionLinks) * Parameters.AngulationSectionLinkLength,
@@ -157,6 +154,8 @@ void TEndoscope::BuildGeometry() {
   const int32_t pieces = counter.Index;
   const int32_t meshCount = pieces + 4;
 
+  BuildTextures();
+  UpdateCurves();
   if (Frame->MeshCount() == meshCount) {
     Frame->SetPlacement(DefaultPlacement);
     Frame->Visible = true;

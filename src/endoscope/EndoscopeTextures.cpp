@@ -5,14 +5,25 @@
 
 #include "endoscope/Endoscope.h"
 #include "scene/Graphics3DBitmap.h"
+#include "scene/Graphics3DFrame.h"
 
 namespace merivo {
+
+void TEndoscope::ClearTextures() {
+  // The meshes must not point at tiles about to be freed, even while the
+  // frame waits for its next build; that build dresses them again.
+  for (int32_t i = 0; i < Frame->MeshCount(); ++i) {
+    Frame->Meshes(i)->Texture = nullptr;
+    Frame->Meshes(i)->Textured = false;
+  }
+  Textures->Clear();
+}
 
 void TEndoscope::BuildTextures() {
   if (TexturesValid) return;
   // An empty strip means no textures: tiles of an earlier strip must not
   // stay behind to dress the scope.
-  Textures->Clear();
+  ClearTextures();
   if (!TextureStrip.IsEmpty()) {
     const int32_t size = TextureStrip.Height();
     const int32_t tiles = TextureStrip.Width() / size;

@@ -201,6 +201,31 @@ TEST(EndoscopeGeometry, RebuildOfTheSameMakeUpReusesEverythingAndAllocatesNothin
   EXPECT_TRUE(mesh->Textured);
 }
 
+TEST(EndoscopeGeometry, MeshesLetGoOfTilesThatAreFreed) {
+  // A viewer may hold the frame between builds: its meshes must never point
+  // at freed tiles.
+  auto expectUnhooked = [](const TGraphics3DFrame& frame) {
+    ASSERT_EQ(frame.MeshCount(), 10);
+    for (int32_t i = 0; i < frame.MeshCount(); ++i) {
+      EXPECT_EQ(frame.Meshes(i)->Texture, nullptr) << "mesh " << i;
+      EXPECT_FALSE(frame.Meshes(i)->Textured) << "mesh " << i;
+    }
+  };
+  TEndoscope e;
+  LayDefault(e);
+  e.SetTextureStrip(MakeStrip(2, 8));
+  TGraphics3DFrame& frame = e.GetFrame();
+  ASSERT_TRUE(frame.Meshes(1)->Textured);
+
+  e.SetTextureStrip(MakeStrip(1, 8));
+  e.BuildTextures();  // new tiles, meshes not yet rebuilt
+  expectUnhooked(frame);
+
+  ASSERT_TRUE(e.GetFrame().Meshes(1)->Textured);
+  e.Clear();  // frees the tiles; the frame empties on its next build only
+  expectUnhooked(frame);
+}
+
 TEST(EndoscopeGeometry, ParametersNoMeshCanHoldAreRefused) {
   struct Case {
     const char* Name;

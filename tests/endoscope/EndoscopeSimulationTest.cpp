@@ -176,7 +176,7 @@ TEST(EndoscopeForces, ZeroLengthLinkIsRefusedWithoutLeavingNaN) {
   }
 }
 
-TEST(EndoscopeIntegrate, OneStepMovesAndTurnsAsTheDesignSays) {
+TEST(EndoscopeIntegrate, OneStepMovesByTheNewVelocityAndTurnsAboutTheAngularVelocity) {
   TEndoscope e;
   TEndoscopeParameters p = ExactParameters(1, 0);
   p.NodeMass = 0.5f;
