@@ -2,8 +2,14 @@
 // Small helpers for tests that look at the bytes on a stream.
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "foundation/streams/MemoryStream.h"
 #include "platform/ComPtr.h"
@@ -28,6 +34,26 @@ inline Bytes BytesOf(IStream& stream) {
   if (!access || FAILED(access->GetMemory(&memory, &size)) || size == 0) return {};
   const auto* bytes = static_cast<const uint8_t*>(memory);
   return Bytes(bytes, bytes + size);
+}
+
+// A fresh, empty folder for the running test under MERIVO_TEST_TMP.
+inline std::filesystem::path TestFolder() {
+  const char* root = std::getenv("MERIVO_TEST_TMP");
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::filesystem::path folder = std::filesystem::path(root && *root ? root : "/tmp/merivo-test") /
+                                 (std::string(info->test_suite_name()) + "." + info->name());
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace merivo::testing
