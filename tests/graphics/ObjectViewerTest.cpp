@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <cmath>
+#include <cstdlib>
 
 #include "GraphicsTestSupport.h"
 #include "foundation/Exceptions.h"
@@ -61,6 +64,32 @@ TEST(ObjectViewerPictures, LitTube) {
   // Facing the light the tube is brightest; towards its silhouette darker.
   EXPECT_GT(PixelAt(picture, Size / 2, Size / 2).red(), PixelAt(picture, Size / 2 + 26, Size / 2).red());
   EXPECT_EQ(PixelAt(picture, 2, 2), QColor(0x10, 0x20, 0x40));
+}
+
+TEST(ObjectViewerPictures, PicturesOfSeveralLayersAreSavedAsPng) {
+  TOffscreenRenderer renderer(40, 30);
+  LookAtOrigin(renderer.Viewer());
+  TViewProjection view;
+  view.Camera = renderer.Viewer().Camera;
+  view.Projection = TViewProjection::ParallelProjection;
+  view.ViewSize = 2.0f;
+  renderer.SetViewProjection(view);
+  TGraphics3DScene scene;
+  TGraphics3DFrame left, right;
+  AddQuad(*left.AddMesh(), 0.1f, -0.2f, 0.4f, 0.2f, 0.0f, FrontWinding);
+  AddQuad(*right.AddMesh(), -0.4f, -0.2f, -0.1f, 0.2f, 0.0f, FrontWinding);
+  const QImage picture = renderer.Render({{&scene, &left}, {&scene, &right}});
+  EXPECT_NE(PixelAt(picture, 10, 15), QColor(0x10, 0x20, 0x40));
+  EXPECT_NE(PixelAt(picture, 30, 15), QColor(0x10, 0x20, 0x40));
+  EXPECT_EQ(PixelAt(picture, 20, 15), QColor(0x10, 0x20, 0x40));
+  const char* tmp = std::getenv("MERIVO_TEST_TMP");
+  const std::string folder = tmp ? tmp : "/tmp";
+  QDir().mkpath(QString::fromStdString(folder));
+  const std::string file = folder + "/two-layers.png";
+  TOffscreenRenderer::SavePng(picture, file);
+  EXPECT_EQ(QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32),
+            picture.convertToFormat(QImage::Format_RGB32));
+  EXPECT_THROW(TOffscreenRenderer::SavePng(picture, folder + "/no-such-folder/x.png"), E_ORV_ErrorCreatingFile);
 }
 
 TEST(ObjectViewerPictures, LitTubeWithTheEffectFile) {
