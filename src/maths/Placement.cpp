@@ -16,13 +16,15 @@ TMatrix4x4 PlacementToMatrix(const TPlacement& P) {
 }
 
 TMatrix4x4 PlacementToViewMatrix(const TPlacement& P) {
-  const TVector3D s = CrossProduct(P.Up, P.Direction);
+  // The side axis enters the translation unrounded.
+  const TVector3DDouble side = internal::Cross(internal::Widen(P.Up), internal::Widen(P.Direction));
+  const TVector3D s = internal::Round3(side);
   const TVector3D& u = P.Up;
   const TVector3D& d = P.Direction;
   const TVector3D& p = P.Position;
-  return {{s.X, s.Y, s.Z, -DotProduct(s, p),  //
-           u.X, u.Y, u.Z, -DotProduct(u, p),  //
-           d.X, d.Y, d.Z, -DotProduct(d, p),  //
+  return {{s.X, s.Y, s.Z, static_cast<float>(-internal::Dot(side, internal::Widen(p))),  //
+           u.X, u.Y, u.Z, -DotProduct(u, p),                                             //
+           d.X, d.Y, d.Z, -DotProduct(d, p),                                             //
            0, 0, 0, 1}};
 }
 
@@ -39,8 +41,11 @@ TPlacement InterpolatePlacements(const TPlacement& A, const TPlacement& B, doubl
   TPlacement result{Blend(A.Position, B.Position, t), Blend(A.Direction, B.Direction, t), Blend(A.Up, B.Up, t)};
   try {
     result.Direction = NormalizeVector(result.Direction);
-    const double along = internal::Dot(result.Up, result.Direction);
-    result.Up = NormalizeVector(SubtractVectors(result.Up, ScaleVector(result.Direction, along)));
+    const TVector3D& up = result.Up;
+    const TVector3D& direction = result.Direction;
+    const double along = internal::Dot(up, direction);
+    result.Up = NormalizeVector(internal::Round3(up.X - along * direction.X, up.Y - along * direction.Y,
+                                                 up.Z - along * direction.Z));
   } catch (const std::exception&) {
     result.Direction = DefaultPlacement.Direction;
     result.Up = DefaultPlacement.Up;

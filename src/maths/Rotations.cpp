@@ -10,7 +10,7 @@ TVector3D RotateByRotationBetween(const TVector3D& From, const TVector3D& V, con
   const double c = DotProduct(From, To);
   if (std::fabs(c + 1.0) <= 1e-6) return V;
   const double h = 1.0 / (1.0 + c);
-  const TVector3D k = CrossProduct(From, To);
+  const TVector3DDouble k = internal::Cross(internal::Widen(From), internal::Widen(To));
   const double kx = k.X, ky = k.Y, kz = k.Z;
   const double x = V.X, y = V.Y, z = V.Z;
   return internal::Round3((c + h * kx * kx) * x + (h * kx * ky - kz) * y + (h * kx * kz + ky) * z,
@@ -43,7 +43,8 @@ double TwistAngle(const TVector3D& DirA, const TVector3D& UpA, const TVector3D& 
   if (q > 1.0) q = 1.0;
   if (q < -1.0) q = -1.0;
   const double a = std::atan2(std::sqrt((1.0 + q) * (1.0 - q)), q);
-  const double s = Dot(AddVectors(DirA, DirB), CrossProduct(UpA, UpB));
+  const TVector3DDouble across = {double(DirA.X) + DirB.X, double(DirA.Y) + DirB.Y, double(DirA.Z) + DirB.Z};
+  const double s = Dot(across, internal::Cross(internal::Widen(UpA), internal::Widen(UpB)));
   return s >= 0.0 ? a : -a;
 }
 
@@ -53,7 +54,7 @@ TVector3D HorizontalPerpendicular(const TVector3D& V) {
 }
 
 TVector3D LocalToWorld(const TVector3D& L, const TVector3D& Direction, const TVector3D& Up) {
-  const TVector3D side = CrossProduct(Up, Direction);
+  const TVector3DDouble side = internal::Cross(internal::Widen(Up), internal::Widen(Direction));
   return internal::Round3(double(L.X) * side.X + double(L.Y) * Up.X + double(L.Z) * Direction.X,
                           double(L.X) * side.Y + double(L.Y) * Up.Y + double(L.Z) * Direction.Y,
                           double(L.X) * side.Z + double(L.Y) * Up.Z + double(L.Z) * Direction.Z);

@@ -84,6 +84,18 @@ inline double Dot(const TVector3D& A, const TVector3D& B) {
   return double(A.X) * B.X + double(A.Y) * B.Y + double(A.Z) * B.Z;
 }
 [[noreturn]] void RaiseZeroLengthVector();
+
+// Intermediate vectors of a function stay in double; only its result is
+// rounded, once.
+inline TVector3DDouble Widen(const TVector3D& V) { return {V.X, V.Y, V.Z}; }
+inline TVector3DDouble Difference(const TVector3D& A, const TVector3D& B) {
+  return {double(A.X) - B.X, double(A.Y) - B.Y, double(A.Z) - B.Z};
+}
+inline TVector3DDouble Cross(const TVector3DDouble& A, const TVector3DDouble& B) {
+  return {A.Y * B.Z - A.Z * B.Y, A.Z * B.X - A.X * B.Z, A.X * B.Y - A.Y * B.X};
+}
+inline double Dot(const TVector3DDouble& A, const TVector3DDouble& B) { return A.X * B.X + A.Y * B.Y + A.Z * B.Z; }
+inline TVector3D Round3(const TVector3DDouble& V) { return Round3(V.X, V.Y, V.Z); }
 }  // namespace internal
 
 inline TVector3D AddVectors(const TVector3D& A, const TVector3D& B) {
@@ -130,6 +142,7 @@ inline float Distance(const TVector3D& A, const TVector3D& B) {
   return static_cast<float>(std::sqrt(x * x + y * y + z * z));
 }
 
-inline bool ArePerpendicular(const TVector3D& A, const TVector3D& B) { return std::fabs(double(DotProduct(A, B))) < 0.001; }
+// The inner product is compared as computed, before any rounding to single.
+inline bool ArePerpendicular(const TVector3D& A, const TVector3D& B) { return std::fabs(internal::Dot(A, B)) < 0.001; }
 
 }  // namespace merivo
