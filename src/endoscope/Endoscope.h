@@ -169,8 +169,8 @@ class TEndoscope : public TORVObject {
   void BeginMesh(TGraphics3DMesh& Mesh, int32_t Rings);
   void AddRing(const TPlacement& Placement, bool ReverseU, float Radius, float V);
   void BuildAngulationSection(TGraphics3DMesh& Mesh, int32_t Rings);
-  void BuildCollar(TGraphics3DMesh& Mesh, const TPlacement& Centre, const float (&Offsets)[4],
-                   const float (&Widenings)[4]);
+  void BuildCollar(TGraphics3DMesh& Mesh, const TPlacement& Centre, const double (&Offsets)[4],
+                   const double (&Widenings)[4]);
 
   TEndoscopeNode& Node(int32_t Index);
   // Frees the tiles, unhooking every mesh that shows one.

@@ -20,9 +20,12 @@ namespace merivo {
 
 namespace {
 
-constexpr float kPieceLength = 0.1f;       // bending section piece: one texture tile
-constexpr double kTextureRepeat = 0.032;   // metres of scope per texture V unit
-constexpr double kMarkSetback = 0.016;     // half a repeat: V = 0.5 lands on the mark
+constexpr double kPieceLength = 0.1;      // bending section piece: one texture tile
+constexpr double kTextureRepeat = 0.032;  // metres of scope per texture V unit
+constexpr double kMarkSetback = 0.016;    // half a repeat: V = 0.5 lands on the mark
+// A piece start that is a whole multiple of 0.1 m but for the rounding of its
+// single-precision sum carries its own mark, not the next one.
+constexpr double kMarkTolerance = 1e-6;
 // Far more rings than any scope of the properties dialog needs at its default
 // resolutions; a file asking for more would exhaust memory or never finish.
 constexpr double kMaxRings = 20000;
@@ -59,7 +62,7 @@ class TBendingPieces {
       Start += Length;
     }
     ++Index;
-    Length = Remaining < kPieceLength ? Remaining : kPieceLength;
+    Length = Remaining < kPieceLength ? Remaining : static_cast<float>(kPieceLength);
     Rings = RingCount(Length, Resolution);
     return Rings >= 2;
   }
@@ -67,7 +70,7 @@ class TBendingPieces {
   // V of ring j: one unit every 0.032 m, 0.5 on the next whole 0.1 m from the tip.
   float RingV(int32_t j) const {
     const double e = Length / kTextureRepeat;
-    const double mark = std::ceil(Start / double(kPieceLength)) * double(kPieceLength);
+    const double mark = std::ceil(Start / kPieceLength - kMarkTolerance) * kPieceLength;
     const double offset = (mark - kMarkSetback - Start) * e / Length;
     return static_cast<float>(double(j) / (Rings - 1) * e - offset);
   }
@@ -90,7 +93,7 @@ void SetLook(TGraphics3DMesh& Mesh, uint32_t Colour, float Diffuse, float Specul
   Mesh.SpecularEnabled = SpecularEnabled;
 }
 
-TPlacement Shifted(const TPlacement& Centre, float Along) {
+TPlacement Shifted(const TPlacement& Centre, double Along) {
   return MakePlacement(AddVectors(Centre.Position, ScaleVector(Centre.Direction, Along)), Centre.Direction, Centre.Up);
 }
 
@@ -108,9 +111,9 @@ void TEndoscope::AddRing(const TPlacement& Placement, bool ReverseU, float Radiu
   std::span<TGraphics3DVertex> vertices = CurrentMesh->Vertices();
   for (int32_t k = 0; k < sides; ++k) {
     const TVector3D normal = MultiplyMatrixVector(rotation, CircleTable[k]);
-    const float across = static_cast<float>(double(k) / (sides - 1));
+    const double across = double(k) / (sides - 1);
     vertices[VertexCounter++] = MakeVertex(AddVectors(Placement.Position, ScaleVector(normal, Radius)), normal,
-                                           MakeVector2DFromSingles(ReverseU ? 1.0f - across : across, V));
+                                           MakeVector2D(ReverseU ? 1.0 - across : across, V));
   }
 }
 
@@ -118,18 +121,20 @@ void TEndoscope::BuildAngulationSection(TGraphics3DMesh& Mesh, int32_t Rings) {
   SetLook(Mesh, kDarkGrey, 1.0f, 0.5f, true);
   BeginMesh(Mesh, Rings);
   const float radius = Parameters.VisualDiameter / 2;
-  const float step = Parameters.MeshAxialResolutionInAngulationSection / Parameters.AngulationSectionLinkLength;
+  const double step = double(Parameters.MeshAxialResolutionInAngulationSection) / Parameters.AngulationSectionLinkLength;
   float p = 0.0f;
-  for (int32_t j = 0; j < Rings - 1; ++j, p += step) AddRing(GetPlacementAt(p), true, radius, 0.0f);
+  for (int32_t j = 0; j < Rings - 1; ++j, p = static_cast<float>(p + step))
+    AddRing(GetPlacementAt(p), true, radius, 0.0f);
   AddRing(Nodes[Parameters.NumAngulationSectionLinks].Placement, true, radius, 0.0f);
 }
 
-void TEndoscope::BuildCollar(TGraphics3DMesh& Mesh, const TPlacement& Centre, const float (&Offsets)[4],
-                             const float (&Widenings)[4]) {
+void TEndoscope::BuildCollar(TGraphics3DMesh& Mesh, const TPlacement& Centre, const double (&Offsets)[4],
+                             const double (&Widenings)[4]) {
   SetLook(Mesh, kBlack, 1.0f, 0.0f, false);
   BeginMesh(Mesh, 4);
   const float radius = Parameters.VisualDiameter / 2;
-  for (int i = 0; i < 4; ++i) AddRing(Shifted(Centre, Offsets[i]), true, radius + Widenings[i], 0.0f);
+  for (int i = 0; i < 4; ++i)
+    AddRing(Shifted(Centre, Offsets[i]), true, static_cast<float>(radius + Widenings[i]), 0.0f);
 }
 
 void TEndoscope::BuildGeometry() {
@@ -169,7 +174,7 @@ void TEndoscope::BuildGeometry() {
   BuildAngulationSection(*Frame->Meshes(0), angulationRings);
 
   const float radius = Parameters.VisualDiameter / 2;
-  const float step = Parameters.MeshAxialResolutionInBendingSection / Parameters.BendingSectionLinkLength;
+  const double step = double(Parameters.MeshAxialResolutionInBendingSection) / Parameters.BendingSectionLinkLength;
   float p = static_cast<float>(Parameters.NumAngulationSectionLinks);
   TBendingPieces piece(Parameters);
   while (piece.Next()) {
@@ -185,14 +190,13 @@ void TEndoscope::BuildGeometry() {
     for (int32_t j = 0; j < piece.Rings; ++j) {
       AddRing(GetPlacementAt(p), true, radius, piece.RingV(j));
       // The next piece starts on the last ring of this one.
-      if (j < piece.Rings - 1) p += step;
+      if (j < piece.Rings - 1) p = static_cast<float>(p + step);
     }
   }
 
   BuildCollar(*Frame->Meshes(pieces + 1), Nodes[Parameters.NumAngulationSectionLinks].Placement,
-              {-0.003f, -0.002f, 0.002f, 0.003f}, {0.0f, 0.001f, 0.001f, 0.0f});
-  BuildCollar(*Frame->Meshes(pieces + 2), Nodes[0].Placement, {0.0f, 0.002f, 0.01f, 0.012f},
-              {0.0f, 0.0007f, 0.0007f, 0.0f});
+              {-0.003, -0.002, 0.002, 0.003}, {0.0, 0.001, 0.001, 0.0});
+  BuildCollar(*Frame->Meshes(pieces + 2), Nodes[0].Placement, {0.0, 0.002, 0.01, 0.012}, {0.0, 0.0007, 0.0007, 0.0});
 
   TGraphics3DMesh& disc = *Frame->Meshes(pieces + 3);
   SetLook(disc, kDiscGrey, 0.5f, 0.5f, false);

@@ -249,5 +249,86 @@ TEST(EndoscopeGeometry, ParametersNoMeshCanHoldAreRefused) {
   }
 }
 
+// The vertex that AddRing puts first on a ring: the circle table starts at
+// (0, 1), so it lies Radius along the ring's Up.
+TVector3D FirstRingVertex(const TVector3D& Centre, const TVector3D& Up, double Radius) {
+  return AddVectors(Centre, ScaleVector(Up, static_cast<float>(Radius)));
+}
+
+TEST(EndoscopeGeometry, ReversedUIsOneMinusTheFractionRoundedOnce) {
+  TEndoscope e;
+  TEndoscopeParameters p = DefaultEndoscopeParameters;
+  p.NumSides = 4;
+  LayStraight(e, p);
+  const TGraphics3DMesh& angulation = *e.GetFrame().Meshes(0);
+  const float expected[] = {1.0f, static_cast<float>(1.0 - 1.0 / 3), static_cast<float>(1.0 - 2.0 / 3), 0.0f};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(angulation.GetVertex(k).TexCoord.X, expected[k]) << k;
+}
+
+TEST(EndoscopeGeometry, RingPositionAdvancesByTheUnroundedResolutionStep) {
+  // One angulation link of 14 mm drawn every millimetre: the step 1/14 of a
+  // link is not a single, and rounding it before adding moves the rings.
+  TEndoscope e;
+  TEndoscopeParameters p = DefaultEndoscopeParameters;
+  p.NumLinks = 1;
+  p.NumAngulationSectionLinks = 1;
+  p.AngulationSectionLinkLength = 0.014f;
+  p.MeshAxialResolutionInAngulationSection = 0.001f;
+  LayStraight(e, p);
+  const TGraphics3DMesh& angulation = *e.GetFrame().Meshes(0);
+  ASSERT_EQ(angulation.VertexCount(), 15 * p.NumSides);
+  const double step = double(p.MeshAxialResolutionInAngulationSection) / p.AngulationSectionLinkLength;
+  float position = 0;
+  for (int ring = 0; ring < 14; ++ring, position = static_cast<float>(position + step)) {
+    const TPlacement at = e.GetPlacementAt(position);
+    EXPECT_EQ(angulation.GetVertex(ring * p.NumSides).Position, FirstRingVertex(at.Position, at.Up, 0.01))
+        << "ring " << ring;
+  }
+}
+
+TEST(EndoscopeGeometry, CollarsUseTheirOffsetsAndWideningsAsWritten) {
+  // A scope along (1, 2, 0) / sqrt 5, where 2 mm in single and in double
+  // give different steps, drawn 12 mm wide, where 6 mm + 0.7 mm differs too.
+  TEndoscope e;
+  TEndoscopeParameters p = DefaultEndoscopeParameters;
+  p.VisualDiameter = 0.012f;
+  e.SetParameters(p);
+  const TVector3D direction = NormalizeVector({1, 2, 0});
+  const TVector3D up = NormalizeVector({-2, 1, 0});
+  for (int32_t k = 0; k <= p.NumLinks; ++k)
+    e.SetNodePlacement(k, {ScaleVector(direction, e.GetLengthToNode(k)), direction, up});
+  const TGraphics3DFrame& frame = e.GetFrame();
+  const TGraphics3DMesh& joint = *frame.Meshes(7);
+  const TGraphics3DMesh& tip = *frame.Meshes(8);
+  const TVector3D jointCentre = e.GetNodePlacement(4).Position;
+  const double jointOffsets[] = {-0.003, -0.002, 0.002, 0.003}, jointWidening[] = {0, 0.001, 0.001, 0};
+  const double tipOffsets[] = {0, 0.002, 0.01, 0.012}, tipWidening[] = {0, 0.0007, 0.0007, 0};
+  const float r = 0.006f;
+  for (int ring = 0; ring < 4; ++ring) {
+    EXPECT_EQ(joint.GetVertex(ring * 50).Position,
+              FirstRingVertex(AddVectors(jointCentre, ScaleVector(direction, jointOffsets[ring])), up,
+                              static_cast<float>(r + jointWidening[ring])))
+        << "joint ring " << ring;
+    EXPECT_EQ(tip.GetVertex(ring * 50).Position,
+              FirstRingVertex(ScaleVector(direction, tipOffsets[ring]), up, static_cast<float>(r + tipWidening[ring])))
+        << "tip ring " << ring;
+  }
+}
+
+TEST(EndoscopeGeometry, PiecesStartingOnAWholeTenthCarryTheirOwnMark) {
+  // An angulation section of 4 x 50 mm: every bending piece starts on a whole
+  // 0.1 m (0.2, 0.3, ...), which its single-precision sum misses by a hair.
+  TEndoscope e;
+  TEndoscopeParameters p = DefaultEndoscopeParameters;
+  p.AngulationSectionLinkLength = 0.05f;
+  LayStraight(e, p);
+  const TGraphics3DFrame& frame = e.GetFrame();
+  for (int i = 0; i < 6; ++i) {
+    const TGraphics3DMesh& piece = *frame.Meshes(1 + i);
+    EXPECT_NEAR(piece.GetVertex(0).TexCoord.Y, 0.5, 1e-5) << "piece " << i;
+    EXPECT_NEAR(piece.GetVertex(10 * 50).TexCoord.Y, 0.5 + 0.1 / 0.032, 1e-5) << "piece " << i;
+  }
+}
+
 }  // namespace
 }  // namespace merivo
