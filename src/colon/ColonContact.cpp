@@ -17,10 +17,9 @@ float TColon::ContactRadius() const {
 
 namespace {
 
-// The push back towards the axis on a point Offset away from it, once it is
-// at least Radius out.
-TContactForce RadialContact(const TVector3D& Offset, float Radius, float Stiffness) {
-  const double distance = VectorLength(Offset);
+// The push back towards the axis on a point Offset away from it, at Distance
+// (the length of Offset), once it is at least Radius out.
+TContactForce RadialContact(const TVector3D& Offset, double distance, float Radius, float Stiffness) {
   if (!(distance >= Radius)) return {};
   // Only a zero radius lets a point on the axis itself count as touching.
   if (distance == 0.0) return {true, {0, 0, 0}};
@@ -31,13 +30,15 @@ TContactForce RadialContact(const TVector3D& Offset, float Radius, float Stiffne
 }  // namespace
 
 TContactForce TColon::TubeContactForce(const TVector3D& Point, const TVector3D& CentrePoint) const {
-  return RadialContact(SubtractVectors(Point, CentrePoint), ContactRadius(), Parameters.WallSpringConstant);
+  const TVector3D offset = SubtractVectors(Point, CentrePoint);
+  return RadialContact(offset, VectorLength(offset), ContactRadius(), Parameters.WallSpringConstant);
 }
 
 TContactForce TColon::EntryContactForce(const TVector3D& Point) const {
   const TPlacement& entry = Nodes[0].Placement;
   const TVector3D onAxis = ProjectOntoLine(Point, entry.Position, entry.Direction);
-  return RadialContact(SubtractVectors(Point, onAxis), ContactRadius(), Parameters.WallSpringConstant);
+  return RadialContact(SubtractVectors(Point, onAxis), Distance(Point, onAxis), ContactRadius(),
+                       Parameters.WallSpringConstant);
 }
 
 // Whether the blended outline of a ring turns anticlockwise in its plane (X

@@ -15,7 +15,7 @@ namespace merivo {
 
 namespace {
 
-constexpr uint32_t MembraneColour = 8427263;  // red 255, green 151, blue 128
+constexpr uint32_t MembraneColour = 8427263;  // 0x8096FF: red 255, green 150, blue 128
 constexpr uint32_t White = 0xFFFFFF;
 
 TVector3D NormalizedOrZero(const TVector3D& V) {

@@ -90,6 +90,21 @@ INSTANTIATE_TEST_SUITE_P(Radius, TubeContact,
                          testing::Values(TubeCase{{0.005f, 0, 0}, false, 0}, TubeCase{{0.01f, 0, 0}, true, 0},
                                          TubeCase{{0.015f, 0, 0}, true, -25}, TubeCase{{-0.03f, 0, 0}, true, 100}));
 
+TEST(ColonContact, EntryTubeMeasuresTheDistanceToItsAxisInSingle) {
+  // Node 0 at the origin along +z; the point is 0.011 across and 0.003 up,
+  // 5 cm outside. The design's c is Distance(Point, T), a single.
+  auto colon = MakeColon();
+  const TVector3D point{0.011f, 0.003f, -0.05f};
+  const TVector3D onAxis{0, 0, -0.05f};
+  const float c = Distance(point, onAxis);
+  const double r = 0.01f, k = 5000;  // inflated radius, fully inflated
+  const TVector3D expected =
+      NegateVector(ScaleVector(ScaleVector(SubtractVectors(point, onAxis), 1.0 / c), (c - r) * k));
+  const TContactForce entry = colon->EntryContactForce(point);
+  EXPECT_TRUE(entry.Contact);
+  EXPECT_EQ(entry.Force, expected);
+}
+
 TEST(ColonContact, TubeRadiusFollowsTheInflation) {
   auto colon = MakeColon();
   TColonParameters p = colon->GetParameters();
