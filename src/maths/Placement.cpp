@@ -1,7 +1,5 @@
 #include "maths/Placement.h"
 
-#include <exception>
-
 namespace merivo {
 
 TMatrix4x4 PlacementToMatrix(const TPlacement& P) {
@@ -39,17 +37,19 @@ TVector3D Blend(const TVector3D& A, const TVector3D& B, double t) {
 
 TPlacement InterpolatePlacements(const TPlacement& A, const TPlacement& B, double t) {
   TPlacement result{Blend(A.Position, B.Position, t), Blend(A.Direction, B.Direction, t), Blend(A.Up, B.Up, t)};
-  try {
-    result.Direction = NormalizeVector(result.Direction);
-    const TVector3D& up = result.Up;
-    const TVector3D& direction = result.Direction;
-    const double along = internal::Dot(up, direction);
-    result.Up = NormalizeVector(internal::Round3(up.X - along * direction.X, up.Y - along * direction.Y,
-                                                 up.Z - along * direction.Z));
-  } catch (const std::exception&) {
-    result.Direction = DefaultPlacement.Direction;
-    result.Up = DefaultPlacement.Up;
+  // A blend without a direction (opposite directions at t = 0.5) falls back
+  // to the default orientation; it is tested, not raised, so that the
+  // player's blend of such frames allocates nothing.
+  TVector3D direction, up;
+  bool valid = internal::TryNormalizeVector(result.Direction, direction);
+  if (valid) {
+    const TVector3D& u = result.Up;
+    const double along = internal::Dot(u, direction);
+    valid = internal::TryNormalizeVector(
+        internal::Round3(u.X - along * direction.X, u.Y - along * direction.Y, u.Z - along * direction.Z), up);
   }
+  result.Direction = valid ? direction : DefaultPlacement.Direction;
+  result.Up = valid ? up : DefaultPlacement.Up;
   return result;
 }
 

@@ -128,13 +128,25 @@ inline TVector3D CrossProduct(const TVector3D& A, const TVector3D& B) {
 
 inline double VectorLength(const TVector3D& V) { return std::sqrt(internal::Dot(V, V)); }
 
+namespace internal {
+// V divided by its length into Unit; false, leaving Unit alone, for a vector
+// that NormalizeVector refuses. For callers that fall back to a default
+// without raising (and so without allocating an exception).
+inline bool TryNormalizeVector(const TVector3D& V, TVector3D& Unit) {
+  const double length = VectorLength(V);
+  if (!(length > 0.0) || !std::isfinite(length)) return false;
+  Unit = Round3(V.X / length, V.Y / length, V.Z / length);
+  return true;
+}
+}  // namespace internal
+
 // No epsilon: any vector with a positive finite length is normalised. A zero
 // length, or fields that are not finite, raise
 // E_ORV_Maths_AttemptingToNormalizeAZeroLengthVector.
 inline TVector3D NormalizeVector(const TVector3D& V) {
-  const double length = VectorLength(V);
-  if (!(length > 0.0) || !std::isfinite(length)) internal::RaiseZeroLengthVector();
-  return internal::Round3(V.X / length, V.Y / length, V.Z / length);
+  TVector3D unit;
+  if (!internal::TryNormalizeVector(V, unit)) internal::RaiseZeroLengthVector();
+  return unit;
 }
 
 inline float Distance(const TVector3D& A, const TVector3D& B) {
