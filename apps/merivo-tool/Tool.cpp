@@ -63,7 +63,7 @@ int RunTool(std::span<const std::string> Args, std::ostream& Out, std::ostream& 
     const TArguments arguments = ParseArguments(Args.subspan(1), command->Arguments);
     if (arguments.HelpRequested) {
       PrintCommandUsage(*command, Out);
-      Out << "\n" << command->Summary << "\n" << command->Description;
+      Out << "\n" << command->Description;
       return ExitSuccess;
     }
     command->Run(arguments, io);
