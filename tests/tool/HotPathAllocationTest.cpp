@@ -1,0 +1,87 @@
+// No simulation update, frame blend or rebuild of meshes of unchanged size
+// touches the heap: the demo scene at the largest sizes, every allocation of
+// this test program counted.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "endoscope/ColonoscopySimulation.h"
+#include "samples/DemoScene.h"
+
+namespace {
+std::atomic<int64_t> Allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace merivo::samples {
+namespace {
+
+template <class TOperation>
+int64_t AllocationsOf(TOperation Operation) {
+  const int64_t before = Allocations.load();
+  Operation();
+  return Allocations.load() - before;
+}
+
+class HotPathAllocation : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Scene = new TDemoScene(); }
+  static void TearDownTestSuite() { delete Scene; }
+  static TDemoScene* Scene;
+};
+TDemoScene* HotPathAllocation::Scene = nullptr;
+
+TEST_F(HotPathAllocation, SimulationUpdatesInEveryMode) {
+  for (TSimulationMode mode : {smColon, smEndoscope, smEndoscopeAndColon}) {
+    Scene->ShowFrame(Scene->Frames.Caecum);
+    SimulateUpdate(Scene->Colon(), Scene->Endoscope(), mode);
+    EXPECT_EQ(AllocationsOf([&] {
+                for (int update = 0; update < 3; ++update) SimulateUpdate(Scene->Colon(), Scene->Endoscope(), mode);
+              }),
+              0)
+        << "mode " << mode;
+  }
+}
+
+TEST_F(HotPathAllocation, FrameBlendsWithTheirMeshRebuilds) {
+  const TColonoscopySequenceNode& from = Scene->Frame(Scene->Frames.Caecum - 2);
+  const TColonoscopySequenceNode& to = Scene->Frame(Scene->Frames.Caecum - 1);
+  Scene->Sequence.InterpolateFrames(from, to, 0);
+  Scene->BuildMeshes();
+  EXPECT_EQ(AllocationsOf([&] {
+              for (float t : {0.25f, 0.5f, 1.0f}) {
+                Scene->Sequence.InterpolateFrames(from, to, t);
+                Scene->BuildMeshes();
+              }
+            }),
+            0);
+}
+
+TEST_F(HotPathAllocation, MeshRebuildsOfTheSameSize) {
+  Scene->ShowFrame(Scene->Frames.Caecum);
+  Scene->BuildMeshes();
+  EXPECT_EQ(AllocationsOf([&] {
+              Scene->Colon().Invalidate();
+              Scene->Colon().BuildWallMesh();
+              Scene->Colon().BuildMesenteryMesh();
+              Scene->Endoscope().InvalidateShape();
+              Scene->Endoscope().BuildGeometry();
+            }),
+            0);
+}
+
+}  // namespace
+}  // namespace merivo::samples
