@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -61,7 +63,10 @@ TBitmapImage DepthMarkStrip() {
 
 std::string ScratchFolder(const std::string& Name) {
   const char* tmp = std::getenv("MERIVO_TEST_TMP");
-  const std::filesystem::path folder = std::filesystem::path(tmp ? tmp : "/tmp") / ("render-" + Name);
+  // CTest runs every test in a process of its own, many at once: each
+  // process gets folders of its own.
+  const std::filesystem::path folder =
+      std::filesystem::path(tmp ? tmp : "/tmp") / ("render-" + Name + "-" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder.string();

@@ -12,7 +12,7 @@
 
 namespace merivo::testing {
 
-// A scratch folder of that name under MERIVO_TEST_TMP, made empty.
+// An empty scratch folder of that name, of this process, under MERIVO_TEST_TMP.
 std::string ScratchFolder(const std::string& Name);
 
 // Makes the animation in Folder (with its endoscope and picture files) and

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
 #include "AnimationTestSupport.h"
@@ -40,6 +41,7 @@ class PlayerSceneLayers : public ::testing::Test {
     LoadObjectFromFile(file, FileShareMode::DenyWrite, [&](IStream& s) { sequence.LoadFromStream(s); });
     scene.LoadPictures(sequence);
   }
+  void TearDown() override { std::filesystem::remove_all(folder); }
 
   std::string folder;
   TColonoscopySequence sequence;
@@ -187,6 +189,7 @@ class FramePictures : public ::testing::Test {
     file = new std::string(testing::WriteTestAnimation(*folder));
   }
   static void TearDownTestSuite() {
+    std::filesystem::remove_all(*folder);
     delete folder;
     delete file;
   }

@@ -69,6 +69,7 @@ class RenderCommand : public ::testing::Test {
     animation = new std::string(testing::WriteTestAnimation(*folder));
   }
   static void TearDownTestSuite() {
+    std::filesystem::remove_all(*folder);
     delete folder;
     delete animation;
   }
@@ -162,7 +163,8 @@ TEST_F(RenderCommand, AFailureKeepsAnEarlierPicture) {
 }
 
 TEST_F(RenderCommand, WritesTheFrameNumberWhenTheAnimationAsksForIt) {
-  const std::string numbered = testing::WriteTestAnimation(testing::ScratchFolder("numbered"), [](TColonoscopySequence& s) {
+  const std::string numberedFolder = testing::ScratchFolder("numbered");
+  const std::string numbered = testing::WriteTestAnimation(numberedFolder, [](TColonoscopySequence& s) {
     s.ViewFrameNumber = true;
     s.Font.Color = 0x000000;
     s.Font.Height = -16;
@@ -174,18 +176,17 @@ TEST_F(RenderCommand, WritesTheFrameNumberWhenTheAnimationAsksForIt) {
   ASSERT_EQ(0, run.ExitCode) << run.Err;
   const QImage plain(QString::fromStdString(plainPng)), withNumber(QString::fromStdString(numberedPng));
   // Black text in the top left corner, over the background colour.
-  int dark = 0, differing = 0;
+  int dark = 0;
   for (int y = 0; y < plain.height(); ++y) {
     for (int x = 0; x < plain.width(); ++x) {
-      const bool differs = plain.pixel(x, y) != withNumber.pixel(x, y);
-      differing += differs;
-      if (differs) {
+      if (plain.pixel(x, y) != withNumber.pixel(x, y)) {
         EXPECT_LT(y, 40);
         if (qRed(withNumber.pixel(x, y)) < 80) ++dark;
       }
     }
   }
   EXPECT_GT(dark, 20);
+  std::filesystem::remove_all(numberedFolder);
 }
 
 }  // namespace
