@@ -122,6 +122,10 @@ TOptions ParseCommandLine(int argc, char** argv) {
   return options;
 }
 
+void KeepOnlyCriticalQtMessages(QtMsgType Type, const QMessageLogContext&, const QString& Message) {
+  if (Type == QtCriticalMsg || Type == QtFatalMsg) std::cerr << Message.toStdString() << "\n";
+}
+
 int Render(const TOptions& Options, int argc, char** argv) {
   TAnimationFramePictures pictures(Options.Width, Options.Height);
   pictures.LoadFromFile(Options.File);
@@ -129,6 +133,9 @@ int Render(const TOptions& Options, int argc, char** argv) {
   std::optional<QGuiApplication> application;
   if (pictures.GetSequence().ViewFrameNumber && !QGuiApplication::instance()) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Standard error carries our sentence only; Qt's notes about its
+    // run-time folder and fonts are no concern of the user's.
+    qInstallMessageHandler(KeepOnlyCriticalQtMessages);
     application.emplace(argc, argv);
   }
   const double radians = std::remainder(Options.AngleDegrees, 360.0) * std::numbers::pi / 180.0;

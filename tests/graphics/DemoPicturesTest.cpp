@@ -40,6 +40,7 @@ int WhitePixels(const QImage& picture) {
 class DemoPictures : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     pictures = new TAnimationFramePictures(Width, Height);
     TColonoscopySequence demo;
     frames = samples::BuildDemoAnimation(demo);

@@ -174,6 +174,7 @@ TEST_F(RenderCommand, WritesTheFrameNumberWhenTheAnimationAsksForIt) {
   ASSERT_EQ(0, RunRender(*folder, {*animation, "--frame", "1", "--out", plainPng, "--size", "200x120"}).ExitCode);
   const TRun run = RunRender(*folder, {numbered, "--frame", "1", "--out", numberedPng, "--size", "200x120"});
   ASSERT_EQ(0, run.ExitCode) << run.Err;
+  EXPECT_EQ("", run.Err);
   const QImage plain(QString::fromStdString(plainPng)), withNumber(QString::fromStdString(numberedPng));
   // Black text in the top left corner, over the background colour.
   int dark = 0;
