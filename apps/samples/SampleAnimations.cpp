@@ -92,7 +92,8 @@ class TDemoBuilder {
       stations[s + 1]->Links[taPullBack] = stations[s];
     }
     stations[HiddenStation]->Hidden = true;
-    stations[SteeringStation]->Links[taPushInWithClockwiseTwist] = stations[HiddenStation + 1];
+    Link(*stations[SteeringStation], taPushInWithClockwiseTwist, *stations[HiddenStation + 1],
+         taPullBackWithAntiClockwiseTwist);
     stations.back()->TaskCompleted = true;
 
     TColonoscopySequenceNode& deflated = AddFrame(root);

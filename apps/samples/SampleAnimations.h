@@ -41,9 +41,10 @@ struct TDemoFrames {
 // The demo: a 65-node colon with haustral folds laid along a plausible
 // course with two mesenteries, the 32-link demo endoscope with depth marks,
 // and stations along the insertion from the rectum to the caecum linked by
-// Push in and Pull back, with side frames for Deflate / Inflate, CT / ACT,
-// PI & CT and Angulate / Unangulate, every frame captioned. Replaces the
-// sequence's content and leaves the root frame applied.
+// Push in and Pull back, with side frames for Deflate / Inflate, CT / ACT
+// and Angulate / Unangulate and a shortcut by PI & CT (back by PB & ACT),
+// every frame captioned. Replaces the sequence's content and leaves the root
+// frame applied.
 TDemoFrames BuildDemoAnimation(TColonoscopySequence& Sequence);
 
 }  // namespace merivo::samples

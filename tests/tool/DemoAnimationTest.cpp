@@ -62,7 +62,8 @@ TEST_F(DemoAnimation, PullBackRetracesEveryPushAndOtherActionsComeBack) {
         EXPECT_NE(frame.Links[slot], &frame) << "frame " << i << " links to itself";
       }
   }
-  for (int32_t action : {taClockwiseTwist, taAntiClockwiseTwist, taPushInWithClockwiseTwist, taAngulate,
+  for (int32_t action : {taClockwiseTwist, taAntiClockwiseTwist, taPushInWithClockwiseTwist,
+                         taPullBackWithAntiClockwiseTwist, taAngulate,
                          taUnangulate, taInflate, taDeflate})
     EXPECT_TRUE(actions.count(action)) << TraineeActionNames[action];
   EXPECT_EQ(Frame(Frames.Deflated).Links[taInflate], &Frame(Frames.Root));

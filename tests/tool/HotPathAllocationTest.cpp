@@ -1,40 +1,17 @@
 // No simulation update, frame blend or rebuild of meshes of unchanged size
 // touches the heap: the demo scene at the largest sizes, every allocation of
-// this test program counted.
+// this test program counted (AllocationCounting.cpp).
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCounting.h"
 #include "endoscope/ColonoscopySimulation.h"
 #include "samples/DemoScene.h"
-
-namespace {
-std::atomic<int64_t> Allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace merivo::samples {
 namespace {
 
-template <class TOperation>
-int64_t AllocationsOf(TOperation Operation) {
-  const int64_t before = Allocations.load();
-  Operation();
-  return Allocations.load() - before;
-}
+using merivo::testing::AllocationsOf;
 
 class HotPathAllocation : public ::testing::Test {
  protected:

@@ -23,8 +23,8 @@ const TToolCommand& DemoCommand() {
       "Writes an animation a trainee can play, made entirely by Merivo: a colon of 65 nodes with\n"
       "haustral folds laid from the rectum to the caecum, two mesenteries, a 32-link endoscope\n"
       "with depth marks, and frames along the insertion linked by Push in and Pull back, with\n"
-      "side frames for Deflate / Inflate, CT / ACT, PI & CT and Angulate / Unangulate. The last\n"
-      "frame, at the caecum, completes the task.\n",
+      "side frames for Deflate / Inflate, CT / ACT and Angulate / Unangulate and a shortcut by\n"
+      "PI & CT (back by PB & ACT). The last frame, at the caecum, completes the task.\n",
       {{"OUT"}, {}},
       Run,
   };

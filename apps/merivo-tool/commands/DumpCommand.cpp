@@ -7,7 +7,9 @@ namespace {
 
 void Run(const TArguments& Arguments, TToolIO& IO) {
   TLoadedBlock block = LoadBlockFile(Arguments.Positional(0), IO);
-  IO.Out << DumpBlock(block).dump(2) << "\n";
+  // Texts are UTF-8 already; should one not be, a replacement character
+  // stands in for the bad bytes rather than the dump failing.
+  IO.Out << DumpBlock(block).dump(2, ' ', false, TJson::error_handler_t::replace) << "\n";
 }
 
 }  // namespace

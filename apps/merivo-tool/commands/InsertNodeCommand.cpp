@@ -14,7 +14,9 @@ void Run(const TArguments& Arguments, TToolIO& IO) {
   const int32_t segments = animation->GetColonNodeCount() - 1;
   if (segment >= segments)
     throw E_ORV_InvalidArg("There is no colon segment " + std::to_string(segment) + "; the colon has " +
-                           std::to_string(segments) + " segments (0 to " + std::to_string(segments - 1) + ").");
+                           (segments == 0   ? std::string("none.")
+                            : segments == 1 ? std::string("one (0).")
+                                            : std::to_string(segments) + " (0 to " + std::to_string(segments - 1) + ")."));
   const TSequenceOutcome outcome = animation->InsertColonNode(segment);
   if (!outcome) throw E_ORV(outcome.Message);
   SaveChangedAnimation(*animation, Arguments, IO);
