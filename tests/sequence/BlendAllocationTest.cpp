@@ -1,47 +1,14 @@
 // The player blends two frames into the live models and redraws them many
 // times a second: neither the blend nor the rebuild of the meshes may touch
-// the heap. This program counts every allocation, including the memory of
-// exceptions, which a blend that raised and caught internally would take.
-
-#include <dlfcn.h>
-
-#include <atomic>
-#include <cstdint>
-#include <cstdlib>
-#include <new>
+// the heap, not even for an exception raised and caught inside.
 
 #include <gtest/gtest.h>
 
+#include "AllocationCounting.h"
 #include "SequenceFixture.h"
 #include "colon/Colon.h"
 #include "endoscope/Endoscope.h"
 #include "scene/Graphics3DFrame.h"
-
-namespace {
-std::atomic<int64_t> Allocations{0};
-}  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-
-// Every throw allocates its exception here first.
-extern "C" void* __cxa_allocate_exception(std::size_t size) noexcept {
-  using TAllocate = void* (*)(std::size_t);
-  static const auto next = reinterpret_cast<TAllocate>(dlsym(RTLD_NEXT, "__cxa_allocate_exception"));
-  Allocations.fetch_add(1, std::memory_order_relaxed);
-  return next(size);
-}
 
 namespace merivo {
 namespace {
@@ -85,13 +52,13 @@ TEST_F(BlendAllocation, BlendingAndRedrawingAllocateNothing) {
   ASSERT_GT(sequence->GetColon().GetWallFrame().MeshCount(), 0);
   ASSERT_GT(sequence->GetEndoscope().GetFrame().MeshCount(), 0);
   TPlacement halfway{};
-  const int64_t before = Allocations.load();
+  const test_support::TAllocationWatch watch;
   for (float t : {0.1f, 0.25f, 0.5f, 0.75f, 1.0f}) {
     sequence->InterpolateFrames(*from, *to, t);
     Draw();
     if (t == 0.5f) halfway = sequence->GetColon().GetNodePlacement(8);
   }
-  EXPECT_EQ(Allocations.load() - before, 0);
+  EXPECT_EQ(watch.Count(), 0);
   EXPECT_EQ(halfway.Direction, (TVector3D{0, 0, 1}));
   EXPECT_EQ(halfway.Up, (TVector3D{0, 1, 0}));
 }

@@ -1,5 +1,7 @@
 #include "AllocationCounting.h"
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -24,3 +26,12 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+// Every throw allocates its exception here first, so a hot path that raises
+// and catches inside is caught allocating too.
+extern "C" void* __cxa_allocate_exception(std::size_t size) noexcept {
+  using TAllocate = void* (*)(std::size_t);
+  static const auto next = reinterpret_cast<TAllocate>(dlsym(RTLD_NEXT, "__cxa_allocate_exception"));
+  Allocations.fetch_add(1, std::memory_order_relaxed);
+  return next(size);
+}

@@ -1,7 +1,8 @@
 #pragma once
 // Every allocation of a program that links the allocation counter is counted
-// (AllocationCounting.cpp replaces the global operator new), for the tests and
-// benchmarks that hold hot paths to allocating nothing.
+// (AllocationCounting.cpp replaces the global operator new and counts the
+// memory of every exception thrown), for the tests and benchmarks that hold
+// hot paths to allocating nothing.
 
 #include <cstdint>
 
