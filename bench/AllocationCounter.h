@@ -8,9 +8,11 @@
 
 #include <cstdint>
 
+#include "AllocationCounting.h"
+
 namespace merivo::bench {
 
-int64_t AllocationsSoFar();
+using test_support::AllocationsSoFar;
 
 // Counts from its creation (just before the timed loop) and reports when it
 // goes (just after it).

@@ -11,7 +11,7 @@
 namespace merivo::samples {
 namespace {
 
-using merivo::testing::AllocationsOf;
+using merivo::test_support::AllocationsOf;
 
 class HotPathAllocation : public ::testing::Test {
  protected:

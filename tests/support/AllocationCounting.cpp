@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "AllocationCounting.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -14,9 +14,9 @@ void* Allocate(std::size_t size) {
 }
 }  // namespace
 
-namespace merivo::bench {
+namespace merivo::test_support {
 int64_t AllocationsSoFar() { return Allocations.load(std::memory_order_relaxed); }
-}  // namespace merivo::bench
+}  // namespace merivo::test_support
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
