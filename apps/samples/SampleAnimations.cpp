@@ -34,29 +34,39 @@ constexpr double MesenterySpringConstant = 50;
 constexpr int32_t MesenterySide = 5;  // of 10: the ring side facing -Up, towards the anchors
 
 struct TStation {
-  float Depth;  // insertion depth in metres
+  TColonSectionId Section;  // where the tip is
+  float Within;             // how far through that section, 0 .. 1
   const char* Caption;
 };
 
-// From the rectum to the caecum. The caecum station asks for more than the
-// scope's 1.525 m, so the whole scope is inside.
+// From the rectum to the caecum. The caecum station asks for the whole 1.6 m
+// of colon: the scope goes in all its 1.525 m, which leaves its tip in the
+// caecum.
 constexpr TStation Stations[] = {
-    {0.04f, "The endoscope has entered the rectum. Push in to advance it, or deflate the colon to see it collapse."},
-    {0.20f, "The tip is in the sigmoid colon. Push in to follow the bend; twist clockwise to see the scope turn."},
-    {0.40f, "The tip is half way round the sigmoid colon. Push in, or push in with a clockwise twist; angulate to steer the tip."},
-    {0.55f, "Leaving the sigmoid colon."},
-    {0.65f, "The tip is in the descending colon. Push in to go on to the splenic flexure."},
-    {0.76f, "The tip is at the splenic flexure. Push in to turn into the transverse colon."},
-    {0.95f, "The tip is in the transverse colon. Push in to go on."},
-    {1.12f, "The tip is near the end of the transverse colon. Push in to reach the hepatic flexure."},
-    {1.24f, "The tip is at the hepatic flexure. Push in to turn into the ascending colon."},
-    {1.40f, "The tip is in the ascending colon. Push in to reach the caecum."},
-    {1.60f, "The tip has reached the caecum. Task completed."},
+    {csRectum, 0.6f, "The endoscope has entered the rectum. Push in to advance it, or deflate the colon to see it collapse."},
+    {csSigmoid, 0.25f, "The tip is in the sigmoid colon. Push in to follow the bend; twist clockwise to see the scope turn."},
+    {csSigmoid, 0.55f, "The tip is half way round the sigmoid colon. Push in, or push in with a clockwise twist; angulate to steer the tip."},
+    {csSigmoid, 0.92f, "Leaving the sigmoid colon."},
+    {csDescending, 0.5f, "The tip is in the descending colon. Push in to go on to the splenic flexure."},
+    {csSplenicFlexure, 0.5f, "The tip is at the splenic flexure. Push in to turn into the transverse colon."},
+    {csTransverse, 0.3f, "The tip is in the transverse colon. Push in to go on."},
+    {csTransverse, 0.85f, "The tip is near the end of the transverse colon. Push in to reach the hepatic flexure."},
+    {csHepaticFlexure, 0.5f, "The tip is at the hepatic flexure. Push in to turn into the ascending colon."},
+    {csAscending, 0.5f, "The tip is in the ascending colon. Push in to reach the caecum."},
+    {csCaecum, 1.0f, "The tip has reached the caecum. Task completed."},
 };
 constexpr int32_t StationCount = static_cast<int32_t>(std::size(Stations));
 constexpr int32_t HiddenStation = 3;
 constexpr int32_t TwistStation = 1;
 constexpr int32_t SteeringStation = 2;
+
+// The insertion depth that puts the tip at Station on a colon ColonLength
+// long, to the centimetre as an author would type it.
+float StationDepth(const TStation& Station, float ColonLength) {
+  const TColonSection& section = ColonSections()[Station.Section];
+  const double depth = ColonLength * (section.Start + Station.Within * (section.End - section.Start));
+  return static_cast<float>(std::round(depth * 100) / 100);
+}
 
 class TDemoBuilder {
  public:
@@ -74,7 +84,8 @@ class TDemoBuilder {
     Sequence.ApplyColonTemplate();
 
     TColonoscopySequenceNode& root = *Frames.GetRoot();
-    LayColonAlongCourse(root.State, DemoColonNodes, Sequence.GetCompressedLength(), root.State.ColonPlacements[0].Position);
+    const float spacing = Sequence.GetCompressedLength();
+    LayColonAlongCourse(root.State, DemoColonNodes, spacing, root.State.ColonPlacements[0].Position);
     root.State.Inflation = 1;
     Sequence.ApplyFrame(root);
     AddMesenteries();
@@ -83,7 +94,7 @@ class TDemoBuilder {
     std::vector<TColonoscopySequenceNode*> stations;
     for (int32_t s = 0; s < StationCount; ++s) {
       TColonoscopySequenceNode& frame = s == 0 ? root : AddFrame(root);
-      FitEndoscope(frame, Stations[s].Depth);
+      FitEndoscope(frame, StationDepth(Stations[s], (DemoColonNodes - 1) * spacing));
       frame.Text = Stations[s].Caption;
       stations.push_back(&frame);
     }
@@ -168,8 +179,8 @@ class TDemoBuilder {
     TColon& colon = Sequence.GetColon();
     const auto sections = ColonSections();
     const auto nodeAt = [](float Fraction) { return static_cast<int32_t>(std::lround(Fraction * (DemoColonNodes - 1))); };
-    for (int32_t section : {1, 4}) {  // sigmoid colon, transverse colon
-      const int32_t first = nodeAt(sections[section - 1].End) + 1, last = nodeAt(sections[section].End) - 1;
+    for (int32_t section : {csSigmoid, csTransverse}) {
+      const int32_t first = nodeAt(sections[section].Start) + 1, last = nodeAt(sections[section].End) - 1;
       std::vector<int32_t> nodes;
       for (int32_t node = first; node <= last; node += 2) nodes.push_back(node);
       TMesenteryGroup& group = colon.AddMesenteryGroup(static_cast<int32_t>(nodes.size()), true);

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "ToolTestSupport.h"
 #include "colon/Colon.h"
 #include "foundation/StreamIO.h"
+#include "samples/ColonPath.h"
 #include "samples/SampleAnimations.h"
 #include "sequence/TraineeActions.h"
 
@@ -104,10 +108,36 @@ TEST_F(DemoAnimation, HasTheLargestColonAndScopeAFrameHolds) {
   const TFrameState& root = Frame(Frames.Root).State;
   EXPECT_EQ(root.ColonNodeStates[0], ColonNodeFixedPositionAndOrientation);
   EXPECT_EQ(root.ColonNodeStates[64], ColonNodeFixedPositionAndOrientation);
-  for (int32_t i = 1; i < 65; ++i) {
-    const float gap = Distance(root.ColonPlacements[i].Position, root.ColonPlacements[i - 1].Position);
-    EXPECT_NEAR(gap, 0.025f, 0.0005f) << "the colon keeps the spacing of a new animation";
+}
+
+TEST_F(DemoAnimation, EverySegmentRestsWithinTheColonsSpringBand) {
+  // Laid at the spacing of a new animation, which is both the compressed
+  // and the extended length: a segment any shorter or longer would spring.
+  EXPECT_EQ(Loaded.GetCompressedLength(), 0.025f);
+  EXPECT_EQ(Loaded.GetExtendedLength(), 0.025f);
+  const TColonoscopySequenceNodes& frames = Loaded.GetFrames();
+  for (int32_t f = 0; f < frames.GetCount(); ++f) {
+    const TFrameState& state = Frame(f).State;
+    for (int32_t i = 1; i < Loaded.GetColonNodeCount(); ++i) {
+      const float gap = Distance(state.ColonPlacements[i].Position, state.ColonPlacements[i - 1].Position);
+      EXPECT_GE(gap, Loaded.GetCompressedLength() - 1e-6f) << "frame " << f << " segment " << i - 1;
+      EXPECT_LE(gap, Loaded.GetExtendedLength() + 1e-6f) << "frame " << f << " segment " << i - 1;
+    }
   }
+}
+
+TEST_F(DemoAnimation, EveryStationsCaptionNamesTheSectionItsTipIsIn) {
+  const float colonLength = (Loaded.GetColonNodeCount() - 1) * Loaded.GetCompressedLength();
+  const float scopeLength = Loaded.GetEndoscope().GetLength();
+  std::set<std::string_view> sections;
+  for (const TColonoscopySequenceNode* frame = Loaded.GetFrames().GetRoot(); frame != nullptr;
+       frame = frame->Links[taPushIn]) {
+    const float reached = std::min(frame->State.InsertionDepth, scopeLength);
+    const std::string_view section = samples::ColonSectionAt(reached / colonLength);
+    EXPECT_NE(frame->Text.find(section), std::string::npos) << frame->Text << " (the tip is in the " << section << ")";
+    sections.insert(section);
+  }
+  EXPECT_EQ(sections.size(), samples::ColonSections().size()) << "a station in every section";
 }
 
 TEST(DemoAnimationBuild, IsTheSameOnEveryRun) { EXPECT_EQ(SavedDemo(), SavedDemo()); }
