@@ -54,7 +54,10 @@ TVector3D BendingTorque(const TVector3D& Direction, const TVector3D& n, const TC
   try {
     axis = NormalizeVector(CrossProduct(Direction, n));
   } catch (const E_ORV_Maths_AttemptingToNormalizeAZeroLengthVector&) {
-    // The direction lies along the chord, pointing back: no axis to turn it about.
+    // The direction lies along the chord. Pointing forward, the bend above is
+    // only the rounding of a direction that is not exactly unit: nothing to
+    // straighten. Pointing back, there is no axis to turn it about.
+    if (cosine > 0.0) return {0, 0, 0};
     throw E_ORV("Colon is bent back on itself");
   }
   return ScaleVector(axis, bend * P.BendSpringConstant);

@@ -191,6 +191,17 @@ TEST(ColonForces, MesenteryOnAMissingNodeHoldsNothing) {
   }
 }
 
+TEST(ColonForces, ADirectionAlongTheChordThatIsNotQuiteUnitIsNotBent) {
+  // 0.9999999 along the chord: the arccosine of the product is a
+  // rounding-sized bend about no axis at all. Straight ahead is not bent back.
+  auto colon = TwoNodes(0.03f);
+  colon->SetNodePlacement(0, NodeAt(0, 0, 0, {0, 0, 1.0000001f}, {0, 1, 0}));
+  colon->SetNodePlacement(1, NodeAt(0, 0, 0.03f, {0, 0, 0.9999999f}, {0, 1, 0}));
+  ASSERT_NO_THROW(Step(*colon));
+  ExpectVector(colon->GetNode(0).Torque, 0, 0, 0, 0);
+  ExpectVector(colon->GetNode(1).Torque, 0, 0, 0, 0);
+}
+
 TEST(ColonForces, FailuresAreReportedNotLeftAsNaN) {
   {
     auto colon = TwoNodes(0.03f);
