@@ -84,7 +84,9 @@ void TBitmapImage::Clear() { *this = EmptyPicture(); }
 const std::vector<uint8_t>& TBitmapImage::Pixels() const {
   if (!PixelsValid) {
     // The bytes were checked when the picture was made, so decoding cannot fail here.
-    if (DecodeBmp(Encoded, DecodedPixels) != TBmpStatus::Ok) throw E_ORV_ProgramError("A checked BMP image failed to decode");
+    if (DecodeBmp(Encoded, DecodedPixels) != TBmpStatus::Ok) {
+      throw E_ORV_ProgramError("A checked BMP image failed to decode");
+    }
     PixelsValid = true;
   }
   return DecodedPixels;
@@ -100,8 +102,8 @@ TBitmapImage TBitmapImage::Crop(int32_t left, int32_t top, int32_t width, int32_
   const size_t rowBytes = static_cast<size_t>(width) * 4;
   std::vector<uint8_t> rgba(rowBytes * static_cast<size_t>(height));
   for (int32_t y = 0; y < height; ++y) {
-    const auto from = source.begin() + static_cast<ptrdiff_t>(sourceRow * static_cast<size_t>(top + y) +
-                                                              static_cast<size_t>(left) * 4);
+    const auto from = source.begin() +
+                      static_cast<ptrdiff_t>(sourceRow * static_cast<size_t>(top + y) + static_cast<size_t>(left) * 4);
     std::copy(from, from + static_cast<ptrdiff_t>(rowBytes), rgba.begin() + static_cast<ptrdiff_t>(rowBytes * y));
   }
   return FromPixels(width, height, rgba, TBmpEncoding::Rgb24);

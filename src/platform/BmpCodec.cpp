@@ -16,17 +16,28 @@ using namespace bmp_format;
 
 const char* BmpStatusText(TBmpStatus status) {
   switch (status) {
-    case TBmpStatus::Ok: return "The BMP image is valid.";
-    case TBmpStatus::Truncated: return "The BMP image is cut short.";
-    case TBmpStatus::NotABitmap: return "The data is not a BMP image.";
-    case TBmpStatus::UnsupportedHeader: return "The BMP image has an unknown header.";
-    case TBmpStatus::BadDimensions: return "The BMP image has invalid dimensions.";
-    case TBmpStatus::TooLarge: return "The BMP image is too large.";
-    case TBmpStatus::UnsupportedBitCount: return "The BMP image has an unsupported number of bits per pixel.";
-    case TBmpStatus::UnsupportedCompression: return "The BMP image uses an unsupported compression.";
-    case TBmpStatus::BadBitFields: return "The BMP image has invalid colour masks.";
-    case TBmpStatus::BadPalette: return "The BMP image has an invalid colour table.";
-    case TBmpStatus::BadOffset: return "The BMP image has an invalid pixel data offset.";
+    case TBmpStatus::Ok:
+      return "The BMP image is valid.";
+    case TBmpStatus::Truncated:
+      return "The BMP image is cut short.";
+    case TBmpStatus::NotABitmap:
+      return "The data is not a BMP image.";
+    case TBmpStatus::UnsupportedHeader:
+      return "The BMP image has an unknown header.";
+    case TBmpStatus::BadDimensions:
+      return "The BMP image has invalid dimensions.";
+    case TBmpStatus::TooLarge:
+      return "The BMP image is too large.";
+    case TBmpStatus::UnsupportedBitCount:
+      return "The BMP image has an unsupported number of bits per pixel.";
+    case TBmpStatus::UnsupportedCompression:
+      return "The BMP image uses an unsupported compression.";
+    case TBmpStatus::BadBitFields:
+      return "The BMP image has invalid colour masks.";
+    case TBmpStatus::BadPalette:
+      return "The BMP image has an invalid colour table.";
+    case TBmpStatus::BadOffset:
+      return "The BMP image has an invalid pixel data offset.";
   }
   return "The BMP image is invalid.";
 }
@@ -51,7 +62,9 @@ bool IsBitFields(uint32_t compression) { return compression == kBiBitFields || c
 
 TBmpStatus CheckCompressionAndBitCount(bool core, uint32_t compression, uint16_t bitCount) {
   if (compression != kBiRgb && !IsBitFields(compression)) return TBmpStatus::UnsupportedCompression;
-  if (IsBitFields(compression)) return bitCount == 16 || bitCount == 32 ? TBmpStatus::Ok : TBmpStatus::UnsupportedBitCount;
+  if (IsBitFields(compression)) {
+    return bitCount == 16 || bitCount == 32 ? TBmpStatus::Ok : TBmpStatus::UnsupportedBitCount;
+  }
   switch (bitCount) {
     case 1:
     case 4:
@@ -90,7 +103,9 @@ TBmpStatus ReadColourMasks(std::span<const uint8_t> bytes, TBmpInfo& info, uint3
       info.AlphaMask = maskBytes == 16 ? GetU32(bytes, at + 12) : 0;
     } else {
       // Version 2 headers hold no alpha mask, so they cannot carry alpha bit fields.
-      if (info.InfoHeaderSize == kV2HeaderSize && info.Compression == kBiAlphaBitFields) return TBmpStatus::BadBitFields;
+      if (info.InfoHeaderSize == kV2HeaderSize && info.Compression == kBiAlphaBitFields) {
+        return TBmpStatus::BadBitFields;
+      }
       info.RedMask = GetU32(infoHeader, kRedMask);
       info.GreenMask = GetU32(infoHeader, kGreenMask);
       info.BlueMask = GetU32(infoHeader, kBlueMask);
@@ -222,7 +237,8 @@ TBmpStatus ReadBmpHeaders(std::span<const uint8_t> headers, TBmpInfo& info) {
   }
   info.Width = static_cast<int32_t>(width);
   info.Height = static_cast<int32_t>(height);
-  if (TBmpStatus status = CheckCompressionAndBitCount(core, info.Compression, info.BitCount); status != TBmpStatus::Ok) {
+  if (TBmpStatus status = CheckCompressionAndBitCount(core, info.Compression, info.BitCount);
+      status != TBmpStatus::Ok) {
     return status;
   }
 
@@ -292,8 +308,8 @@ TBmpStatus DecodeBmp(std::span<const uint8_t> bytes, std::vector<uint8_t>& rgba,
       case 16:
       case 32:
         for (int32_t x = 0; x < info.Width; ++x, out += 4) {
-          const uint32_t pixel = info.BitCount == 16 ? GetU16(row, 2 * static_cast<size_t>(x))
-                                                     : GetU32(row, 4 * static_cast<size_t>(x));
+          const uint32_t pixel =
+              info.BitCount == 16 ? GetU16(row, 2 * static_cast<size_t>(x)) : GetU32(row, 4 * static_cast<size_t>(x));
           out[0] = red(pixel), out[1] = green(pixel), out[2] = blue(pixel), out[3] = alpha(pixel);
         }
         break;

@@ -50,10 +50,10 @@ struct TBmpInfo {
   uint16_t BitCount = 0;
   uint32_t Compression = 0;
   uint32_t InfoHeaderSize = 0;
-  uint32_t HeadersLength = 0;   // file header + info header
-  uint32_t PixelOffset = 0;     // where the rows start
-  uint32_t RowStride = 0;       // bytes per row, padded to 4
-  uint32_t EncodedLength = 0;   // every byte that belongs to the picture
+  uint32_t HeadersLength = 0;  // file header + info header
+  uint32_t PixelOffset = 0;    // where the rows start
+  uint32_t RowStride = 0;      // bytes per row, padded to 4
+  uint32_t EncodedLength = 0;  // every byte that belongs to the picture
   // Filled by ParseBmp (they lie beyond the info header):
   uint32_t PaletteOffset = 0;
   uint32_t PaletteCount = 0;

@@ -1,10 +1,9 @@
-#include "platform/BmpCodec.h"
+#include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 
-#include <gtest/gtest.h>
-
+#include "platform/BmpCodec.h"
 #include "platform/BmpTestImages.h"
 
 namespace merivo {
@@ -46,44 +45,69 @@ std::vector<TDecodeCase> DecodeCases() {
   constexpr uint32_t B = 0x000000FF, W = 0xFFFFFFFF;
   return {
       {"1 bpp, rows padded, bottom-up",
-       BuildBmp({.Width = 10, .Height = 2, .BitCount = 1, .Palette = {0x000000, 0xFFFFFF},
+       BuildBmp({.Width = 10,
+                 .Height = 2,
+                 .BitCount = 1,
+                 .Palette = {0x000000, 0xFFFFFF},
                  .Rows = {{0xAA, 0x80}, {0x07, 0xC0}}}),
        10, 2, 1, Rgba({B, B, B, B, B, W, W, W, W, W, W, B, W, B, W, B, W, B, W, B})},
       {"4 bpp with a short colour table",
-       BuildBmp({.Width = 3, .Height = 1, .BitCount = 4, .ClrUsed = 3, .Palette = {0xFF0000, 0x00FF00, 0x0000FF},
+       BuildBmp({.Width = 3,
+                 .Height = 1,
+                 .BitCount = 4,
+                 .ClrUsed = 3,
+                 .Palette = {0xFF0000, 0x00FF00, 0x0000FF},
                  .Rows = {{0x01, 0x20}}}),
        3, 1, 4, Rgba({0xFF0000FF, 0x00FF00FF, 0x0000FFFF})},
       {"8 bpp, rows top-down",
-       BuildBmp({.Width = 2, .Height = -2, .BitCount = 8, .ClrUsed = 2, .Palette = {0x102030, 0x405060},
+       BuildBmp({.Width = 2,
+                 .Height = -2,
+                 .BitCount = 8,
+                 .ClrUsed = 2,
+                 .Palette = {0x102030, 0x405060},
                  .Rows = {{0, 1}, {1, 0}}}),
        2, 2, 8, Rgba({0x102030FF, 0x405060FF, 0x405060FF, 0x102030FF})},
       {"8 bpp index beyond the colour table reads black",
        BuildBmp({.Width = 1, .Height = 1, .BitCount = 8, .ClrUsed = 1, .Palette = {0xFFFFFF}, .Rows = {{5}}}), 1, 1, 8,
        Rgba({B})},
       {"8 bpp behind a core header, 3-byte colour entries",
-       BuildBmp({.InfoSize = 12, .Width = 2, .Height = 1, .BitCount = 8, .Palette = ramp, .Rows = {{7, 200}}}), 2, 1,
-       8, Rgba({ramp7, ramp200})},
+       BuildBmp({.InfoSize = 12, .Width = 2, .Height = 1, .BitCount = 8, .Palette = ramp, .Rows = {{7, 200}}}), 2, 1, 8,
+       Rgba({ramp7, ramp200})},
       {"16 bpp uncompressed is 5-5-5",
        BuildBmp({.Width = 2, .Height = 1, .BitCount = 16, .Rows = {{0x00, 0x7C, 0x10, 0x02}}}), 2, 1, 16,
        Rgba({0xFF0000FF, 0x008484FF})},
       {"16 bpp 5-6-5 bit fields after the header",
-       BuildBmp({.Width = 2, .Height = 1, .BitCount = 16, .Compression = 3, .Masks = {0xF800, 0x07E0, 0x001F},
+       BuildBmp({.Width = 2,
+                 .Height = 1,
+                 .BitCount = 16,
+                 .Compression = 3,
+                 .Masks = {0xF800, 0x07E0, 0x001F},
                  .Rows = {{0xE0, 0x07, 0x1F, 0xF8}}}),
        2, 1, 16, Rgba({0x00FF00FF, 0xFF00FFFF})},
       {"16 bpp 5-6-5 bit fields in a version 2 header",
-       BuildBmp({.InfoSize = 52, .Width = 1, .Height = 1, .BitCount = 16, .Compression = 3,
-                 .Masks = {0xF800, 0x07E0, 0x001F}, .Rows = {{0x1F, 0x00}}}),
+       BuildBmp({.InfoSize = 52,
+                 .Width = 1,
+                 .Height = 1,
+                 .BitCount = 16,
+                 .Compression = 3,
+                 .Masks = {0xF800, 0x07E0, 0x001F},
+                 .Rows = {{0x1F, 0x00}}}),
        1, 1, 16, Rgba({0x0000FFFF})},
       {"16 bpp 4-4-4-4 with alpha in a version 4 header",
-       BuildBmp({.InfoSize = 108, .Width = 1, .Height = 1, .BitCount = 16, .Compression = 3,
-                 .Masks = {0x0F00, 0x00F0, 0x000F, 0xF000}, .Rows = {{0x00, 0x8F}}}),
+       BuildBmp({.InfoSize = 108,
+                 .Width = 1,
+                 .Height = 1,
+                 .BitCount = 16,
+                 .Compression = 3,
+                 .Masks = {0x0F00, 0x00F0, 0x000F, 0xF000},
+                 .Rows = {{0x00, 0x8F}}}),
        1, 1, 16, Rgba({0xFF000088})},
       {"24 bpp, one-pixel rows padded",
        BuildBmp({.Width = 1, .Height = 2, .BitCount = 24, .Rows = {{1, 2, 3}, {0x10, 0x20, 0x30}}}), 1, 2, 24,
        Rgba({0x302010FF, 0x030201FF})},
       {"24 bpp, rows top-down",
-       BuildBmp({.Width = 2, .Height = -2, .BitCount = 24, .Rows = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}}), 2,
-       2, 24, Rgba({0x030201FF, 0x060504FF, 0x090807FF, 0x0C0B0AFF})},
+       BuildBmp({.Width = 2, .Height = -2, .BitCount = 24, .Rows = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}}), 2, 2,
+       24, Rgba({0x030201FF, 0x060504FF, 0x090807FF, 0x0C0B0AFF})},
       {"24 bpp behind a core header",
        BuildBmp({.InfoSize = 12, .Width = 1, .Height = 1, .BitCount = 24, .Rows = {{1, 2, 3}}}), 1, 1, 24,
        Rgba({0x030201FF})},
@@ -97,19 +121,36 @@ std::vector<TDecodeCase> DecodeCases() {
        BuildBmp({.Width = 1, .Height = 1, .BitCount = 32, .Rows = {{0x11, 0x22, 0x33, 0x44}}}), 1, 1, 32,
        Rgba({0x332211FF})},
       {"32 bpp bit fields with alpha in a version 3 header",
-       BuildBmp({.InfoSize = 56, .Width = 1, .Height = 1, .BitCount = 32, .Compression = 3,
-                 .Masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, .Rows = {{0x11, 0x22, 0x33, 0x44}}}),
+       BuildBmp({.InfoSize = 56,
+                 .Width = 1,
+                 .Height = 1,
+                 .BitCount = 32,
+                 .Compression = 3,
+                 .Masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+                 .Rows = {{0x11, 0x22, 0x33, 0x44}}}),
        1, 1, 32, Rgba({0x33221144})},
       {"32 bpp alpha bit fields after a 40-byte header",
-       BuildBmp({.Width = 1, .Height = 1, .BitCount = 32, .Compression = 6,
-                 .Masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}, .Rows = {{0x11, 0x22, 0x33, 0x44}}}),
+       BuildBmp({.Width = 1,
+                 .Height = 1,
+                 .BitCount = 32,
+                 .Compression = 6,
+                 .Masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000},
+                 .Rows = {{0x11, 0x22, 0x33, 0x44}}}),
        1, 1, 32, Rgba({0x11223344})},
       {"32 bpp 10-10-10 bit fields scale to 8 bits",
-       BuildBmp({.Width = 1, .Height = 1, .BitCount = 32, .Compression = 3,
-                 .Masks = {0x3FF00000, 0x000FFC00, 0x000003FF}, .Rows = {{0x00, 0x02, 0xF0, 0x3F}}}),
+       BuildBmp({.Width = 1,
+                 .Height = 1,
+                 .BitCount = 32,
+                 .Compression = 3,
+                 .Masks = {0x3FF00000, 0x000FFC00, 0x000003FF},
+                 .Rows = {{0x00, 0x02, 0xF0, 0x3F}}}),
        1, 1, 32, Rgba({0xFF0080FF})},
       {"0 x 0 picture", BuildBmp({.Width = 0, .Height = 0}), 0, 0, 24, {}},
-      {"picture with width but no rows", BuildBmp({.Width = 5, .Height = 0, .BitCount = 8, .ClrUsed = 1, .Palette = {0}}), 5, 0, 8,
+      {"picture with width but no rows",
+       BuildBmp({.Width = 5, .Height = 0, .BitCount = 8, .ClrUsed = 1, .Palette = {0}}),
+       5,
+       0,
+       8,
        {}},
   };
 }
@@ -214,31 +255,52 @@ std::vector<TBrokenCase> BrokenCases() {
       {"PNG inside", BuildBmp({.Width = 1, .Height = 1, .BitCount = 0, .Compression = 5}), S::UnsupportedCompression},
       {"CMYK", BuildBmp({.Width = 1, .Height = 1, .BitCount = 32, .Compression = 11}), S::UnsupportedCompression},
       {"overlapping masks",
-       BuildBmp({.Width = 1, .Height = 1, .BitCount = 16, .Compression = 3, .Masks = {0xF800, 0x0FE0, 0x001F},
+       BuildBmp({.Width = 1,
+                 .Height = 1,
+                 .BitCount = 16,
+                 .Compression = 3,
+                 .Masks = {0xF800, 0x0FE0, 0x001F},
                  .Rows = {{0, 0}}}),
        S::BadBitFields},
       {"split mask",
-       BuildBmp({.Width = 1, .Height = 1, .BitCount = 16, .Compression = 3, .Masks = {0xF00F, 0x07E0, 0x0010},
+       BuildBmp({.Width = 1,
+                 .Height = 1,
+                 .BitCount = 16,
+                 .Compression = 3,
+                 .Masks = {0xF00F, 0x07E0, 0x0010},
                  .Rows = {{0, 0}}}),
        S::BadBitFields},
       {"mask wider than the pixel",
-       BuildBmp({.Width = 1, .Height = 1, .BitCount = 16, .Compression = 3, .Masks = {0x1F0000, 0x07E0, 0x001F},
+       BuildBmp({.Width = 1,
+                 .Height = 1,
+                 .BitCount = 16,
+                 .Compression = 3,
+                 .Masks = {0x1F0000, 0x07E0, 0x001F},
                  .Rows = {{0, 0}}}),
        S::BadBitFields},
       {"alpha bit fields in a version 2 header",
-       BuildBmp({.InfoSize = 52, .Width = 1, .Height = 1, .BitCount = 32, .Compression = 6,
-                 .Masks = {0xFF0000, 0xFF00, 0xFF}, .Rows = {{0, 0, 0, 0}}}),
+       BuildBmp({.InfoSize = 52,
+                 .Width = 1,
+                 .Height = 1,
+                 .BitCount = 32,
+                 .Compression = 6,
+                 .Masks = {0xFF0000, 0xFF00, 0xFF},
+                 .Rows = {{0, 0, 0, 0}}}),
        S::BadBitFields},
       {"masks missing before the rows",
-       BuildBmp({.Width = 1, .Height = 1, .BitCount = 16, .Compression = 3, .Masks = {0xF800, 0x07E0, 0x001F},
-                 .Rows = {{0, 0}}, .OffBits = 54}),
+       BuildBmp({.Width = 1,
+                 .Height = 1,
+                 .BitCount = 16,
+                 .Compression = 3,
+                 .Masks = {0xF800, 0x07E0, 0x001F},
+                 .Rows = {{0, 0}},
+                 .OffBits = 54}),
        S::BadOffset},
       {"more colours than 8 bits index",
        BuildBmp({.Width = 1, .Height = 1, .BitCount = 8, .ClrUsed = 257, .Rows = {{0}}, .Gap = 257 * 4}),
        S::BadPalette},
       {"more colours than 4 bits index",
-       BuildBmp({.Width = 1, .Height = 1, .BitCount = 4, .ClrUsed = 17, .Rows = {{0}}, .Gap = 17 * 4}),
-       S::BadPalette},
+       BuildBmp({.Width = 1, .Height = 1, .BitCount = 4, .ClrUsed = 17, .Rows = {{0}}, .Gap = 17 * 4}), S::BadPalette},
       {"colour table running into the rows",
        BuildBmp({.Width = 1, .Height = 1, .BitCount = 8, .Palette = {0, 0}, .Rows = {{0}}}), S::BadOffset},
       {"pixel offset 0", With(valid, 10, 0, 4), S::BadOffset},
@@ -292,12 +354,12 @@ TEST(BmpCodec, Writes24BitPicturesInThePlainLayout) {
   const Bytes rgba = Rgba({0x010203FF, 0x04050600, 0x070809FF, 0x0A0B0CFF});
   const std::optional<Bytes> file = EncodeBmp(2, 2, rgba, TBmpEncoding::Rgb24);
   ASSERT_TRUE(file);
-  const Bytes expected = {
-      'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                       // file header
-      40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0,  // info header ...
-      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                 // ... resolution, colours
-      9, 8, 7, 12, 11, 10, 0, 0,                                            // bottom row first, BGR
-      3, 2, 1, 6, 5, 4, 0, 0};
+  const Bytes expected = {'B', 'M', 70, 0,  0,  0,  0, 0, 0, 0, 54, 0, 0, 0,  // file header
+                          40,  0,   0,  0,  2,  0,  0, 0, 2, 0, 0,  0, 1, 0, 24, 0, 0, 0,
+                          0,   0,   16, 0,                                                 // info header ...
+                          0,   0,   0,  0,  0,  0,  0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0,  // ... resolution, colours
+                          9,   8,   7,  12, 11, 10, 0, 0,                                  // bottom row first, BGR
+                          3,   2,   1,  6,  5,  4,  0, 0};
   EXPECT_EQ(expected, *file);
 }
 
@@ -316,8 +378,8 @@ TEST(BmpCodec, EncodedPicturesDecodeToTheSamePixels) {
     for (int32_t i = 0; i < c.Width * c.Height; ++i) {
       // Up to 16 distinct colours, so that the 4-bit form keeps them all.
       const uint8_t k = static_cast<uint8_t>(i % 16);
-      rgba.insert(rgba.end(), {static_cast<uint8_t>(k * 16), static_cast<uint8_t>(255 - k * 7),
-                               static_cast<uint8_t>(k * 3), 255});
+      rgba.insert(rgba.end(),
+                  {static_cast<uint8_t>(k * 16), static_cast<uint8_t>(255 - k * 7), static_cast<uint8_t>(k * 3), 255});
     }
     const std::optional<Bytes> file = EncodeBmp(c.Width, c.Height, rgba, c.Encoding);
     ASSERT_TRUE(file);

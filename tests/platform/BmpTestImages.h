@@ -23,12 +23,12 @@ struct TBmpSpec {
   uint16_t BitCount = 24;
   uint32_t Compression = 0;
   uint32_t ClrUsed = 0;
-  std::vector<uint32_t> Palette{};  // 0xRRGGBB, written as the header kind wants
-  std::vector<uint32_t> Masks{};    // after a 40-byte header, else inside the header from byte 40
+  std::vector<uint32_t> Palette{};           // 0xRRGGBB, written as the header kind wants
+  std::vector<uint32_t> Masks{};             // after a 40-byte header, else inside the header from byte 40
   std::vector<std::vector<uint8_t>> Rows{};  // in file order, without padding
-  uint32_t Gap = 0;                        // unused bytes before the rows
+  uint32_t Gap = 0;                          // unused bytes before the rows
   std::optional<uint32_t> OffBits{};         // replaces the computed offset
-  uint32_t FileSizeField = 0xFFFFFFFF;     // writers get it wrong; the reader must not care
+  uint32_t FileSizeField = 0xFFFFFFFF;       // writers get it wrong; the reader must not care
 };
 
 inline std::vector<uint8_t> BuildBmp(const TBmpSpec& spec) {

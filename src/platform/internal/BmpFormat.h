@@ -23,24 +23,24 @@ inline constexpr uint16_t kSignature = 0x4D42;  // "BM" little-endian
 inline constexpr size_t kInfoSize = 0;  // uint32
 
 // BITMAPCOREHEADER (12 bytes), offsets from the start of the info header.
-inline constexpr size_t kCoreWidth = 4;     // uint16
-inline constexpr size_t kCoreHeight = 6;    // uint16
-inline constexpr size_t kCorePlanes = 8;    // uint16
-inline constexpr size_t kCoreBitCount = 10; // uint16
+inline constexpr size_t kCoreWidth = 4;      // uint16
+inline constexpr size_t kCoreHeight = 6;     // uint16
+inline constexpr size_t kCorePlanes = 8;     // uint16
+inline constexpr size_t kCoreBitCount = 10;  // uint16
 inline constexpr uint32_t kCoreHeaderSize = 12;
 static_assert(kCoreBitCount + 2 == kCoreHeaderSize);
 
 // BITMAPINFOHEADER (40 bytes) and its extensions, offsets from the start of the info header.
-inline constexpr size_t kInfoWidth = 4;          // int32
-inline constexpr size_t kInfoHeight = 8;         // int32, negative for top-down rows
-inline constexpr size_t kInfoPlanes = 12;        // uint16
-inline constexpr size_t kInfoBitCount = 14;      // uint16
-inline constexpr size_t kInfoCompression = 16;   // uint32
-inline constexpr size_t kInfoSizeImage = 20;     // uint32, may be 0 for uncompressed rows
-inline constexpr size_t kInfoXPelsPerMeter = 24; // int32
-inline constexpr size_t kInfoYPelsPerMeter = 28; // int32
-inline constexpr size_t kInfoClrUsed = 32;       // uint32, 0 means "all" for indexed pictures
-inline constexpr size_t kInfoClrImportant = 36;  // uint32
+inline constexpr size_t kInfoWidth = 4;           // int32
+inline constexpr size_t kInfoHeight = 8;          // int32, negative for top-down rows
+inline constexpr size_t kInfoPlanes = 12;         // uint16
+inline constexpr size_t kInfoBitCount = 14;       // uint16
+inline constexpr size_t kInfoCompression = 16;    // uint32
+inline constexpr size_t kInfoSizeImage = 20;      // uint32, may be 0 for uncompressed rows
+inline constexpr size_t kInfoXPelsPerMeter = 24;  // int32
+inline constexpr size_t kInfoYPelsPerMeter = 28;  // int32
+inline constexpr size_t kInfoClrUsed = 32;        // uint32, 0 means "all" for indexed pictures
+inline constexpr size_t kInfoClrImportant = 36;   // uint32
 inline constexpr uint32_t kInfoHeaderSize = 40;
 static_assert(kInfoClrImportant + 4 == kInfoHeaderSize);
 

@@ -1,0 +1,295 @@
+#pragma once
+// The simulated colon: a chain of nodes joined by spring segments, with a
+// tube-shaped wall around the chain and mesenteries that tie it to fixed
+// points in the abdomen.
+//
+// All per-node, per-segment and per-ring data lives in fixed arrays sized for
+// the limits (about 2.6 MB), so a simulation step never allocates; create the
+// colon on the heap. Derived data (curves, ring placements, wall vertices,
+// meshes) is cached behind valid flags and rebuilt on demand.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "colon/ColonEditing.h"
+#include "colon/ColonOverlay.h"
+#include "colon/ColonTypes.h"
+#include "colon/Mesenteries.h"
+#include "foundation/ORVObject.h"
+#include "maths/Curves.h"
+#include "maths/Placement.h"
+#include "maths/Vectors.h"
+#include "platform/IStream.h"
+
+namespace merivo {
+
+class TGraphics3DFrame;
+class TGraphics3DMesh;
+class TGraphics3DBitmap;
+class TGraphics3DBitmaps;
+class TViewProjection;
+
+class TColon : public TORVObject {
+  MERIVO_ORV_CLASS(TColon)
+
+ public:
+  TColon();
+  ~TColon() override;
+  TColon(const TColon&) = delete;
+  TColon& operator=(const TColon&) = delete;
+
+  // Nodes back at the origin pointing along +z, inflated, no mesenteries, no
+  // textures, empty frames. The template (counts, rings, parameters) stays.
+  void Clear() override;
+
+  // ---- Shape template (written by the sequence) ----
+  int32_t GetSegmentCount() const { return SegmentCount; }
+  int32_t GetRingsPerSegment() const { return RingsPerSegment; }
+  int32_t GetSidesPerRing() const { return SidesPerRing; }
+  int32_t GetRingCount() const { return SegmentCount * RingsPerSegment + 1; }
+  // Values outside 0..64, 0..19 and 0..50 raise E_ORV_InvalidArg; each call
+  // invalidates the caches.
+  void SetSegmentCount(int32_t Value);
+  void SetRingsPerSegment(int32_t Value);
+  void SetSidesPerRing(int32_t Value);
+  // Points holds at least SidesPerRing entries; Ring lies in 0..1280.
+  void SetRingProfile(int32_t Ring, bool Inflated, std::span<const TVector2D> Points);
+  // Positions holds at least RingsPerSegment + 1 entries.
+  void SetRingPositions(int32_t Segment, std::span<const float> Positions);
+  void SetRingTextureCoordinates(int32_t Ring, std::span<const TVector2D> Coords);
+  void ComputeTextureCoordinates();
+  const TColonRingSide& GetRingSide(int32_t Ring, int32_t Side) const;
+  double GetRingPosition(int32_t Segment, int32_t Index) const;
+
+  // ---- Parameters ----
+  void SetDefaultParameters() { Parameters = DefaultColonParameters; }
+  TColonParameters GetParameters() const { return Parameters; }
+  void SetParameters(const TColonParameters& Value) { Parameters = Value; }
+
+  // ---- Nodes (Index outside 0..SegmentCount raises E_ORV_InvalidArg) ----
+  TPlacement GetNodePlacement(int32_t Index) const;
+  // Leaves the node at rest and invalidates the caches.
+  void SetNodePlacement(int32_t Index, const TPlacement& Placement);
+  uint8_t GetNodeFixing(int32_t Index) const;
+  void SetNodeFixing(int32_t Index, uint8_t Value);
+  bool IsNodeSelected(int32_t Index) const;
+  const TColonNode& GetNode(int32_t Index) const;
+  TPlacement GetEntryPlacement() const { return Nodes[0].Placement; }
+  void AddNodeForce(int32_t Index, const TVector3D& Force);
+  void ClearVelocities();
+  void ClearForces();
+
+  // ---- Inflation (0 deflated .. 1 inflated) ----
+  float GetInflation() const { return Inflation; }
+  void SetInflation(float Value);
+
+  // ---- Textures (item 0 of each list is used) ----
+  void LoadWallTexture(IStream& Stream);
+  void ClearWallTexture();
+  void LoadMesenteryTexture(IStream& Stream);
+  void ClearMesenteryTexture();
+  TGraphics3DBitmaps& GetWallTextures() { return *WallTextures; }
+  TGraphics3DBitmaps& GetMesenteryTextures() { return *MesenteryTextures; }
+
+  // ---- Drawing switches ----
+  bool GetWireframe() const { return Wireframe; }
+  void SetWireframe(bool Value);
+  bool GetUseCutaway() const { return UseCutaway; }
+  void SetUseCutaway(bool Value);
+  bool GetUseLightingEffects() const { return UseLightingEffects; }
+  void SetUseLightingEffects(bool Value);
+
+  // ---- Mesenteries ----
+  // Count anchors on a line along x around the origin, 0.02 apart.
+  TMesenteryGroup& AddMesenteryGroup(int32_t Count, bool Visible);
+  void SaveMesenteries(IStream& Stream) const;
+  // On failure the groups are empty and the error goes on to the caller.
+  void LoadMesenteries(IStream& Stream);
+  TMesenteryGroups& GetMesenteries() { return *Mesenteries; }
+  const TMesenteryGroups& GetMesenteries() const { return *Mesenteries; }
+
+  // Clears every derived cache: curves, wall vertices, ring placements, meshes.
+  void Invalidate();
+
+  // ---- Simulation ----
+  void UpdateCurves();
+  // Adds the internal forces of the current state to every node's Force and
+  // Torque; ClearForces first.
+  void ComputeForces();
+  // Advances every node by Dt. Any failure is E_ORV_ProgramError "Error moving
+  // colon nodes." and leaves every node as it was.
+  void Integrate(float Dt);
+  const TColonSegment& GetSegment(int32_t Index) const;
+
+  // ---- Centre line (Segment outside 0..SegmentCount - 1 raises E_ORV_InvalidArg) ----
+  TVector3D SegmentPoint(int32_t Segment, float T);
+  // Up is node Segment's Up, not made perpendicular to the Direction.
+  TPlacement SegmentPlacement(int32_t Segment, float T);
+  // 0 <= X < SegmentCount, else E_ORV_InvalidArg.
+  TVector3D CentrelinePoint(float X);
+  // Walks forward from (Segment, T) in steps of Step while that comes closer
+  // to Target, never into the last segment; returns the nearest point found.
+  TVector3D AdvanceAlongCentreline(const TVector3D& Target, int32_t& Segment, float& T, float Step);
+  // The placement Length along the chords from node 0, and its centre-line
+  // coordinate (segment + parameter).
+  TPlacement PlacementAtLength(float Length, float& Coordinate);
+
+  // ---- Contact queries for the endoscope coupling ----
+  TContactForce TubeContactForce(const TVector3D& Point, const TVector3D& CentrePoint) const;
+  TContactForce EntryContactForce(const TVector3D& Point) const;
+  TContactForce WallContactForce(const TVector3D& Point, int32_t Segment, float Radius);
+  void SetWindowStart(int32_t Segment) { WindowStart = Segment; }
+  int32_t GetWindowStart() const { return WindowStart; }
+
+  // ---- Surface geometry ----
+  TGraphics3DFrame& GetWallFrame();
+  TGraphics3DFrame& GetMesenteryFrame();
+  void UpdateRingPlacements();
+  const TPlacement& GetRingPlacement(int32_t Ring);
+  // The wall at side Side of ring Node * RingsPerSegment + RingOffset.
+  TVector3D WallPoint(int32_t Node, int32_t RingOffset, int32_t Side);
+  void BuildWallMesh();
+  void BuildMesenteryMesh();
+  bool IsWallMeshValid() const { return WallMeshValid; }
+  bool IsMesenteryMeshValid() const { return MesenteryMeshValid; }
+  // The editing overlay in the view's pixels, replacing the shapes in Shapes.
+  void BuildOverlay(const TViewProjection& Viewer, TColonOverlay& Shapes);
+
+  // ---- Hit tests (pixels of the view) ----
+  TIndexHit FindNodeAt(const TViewProjection& Viewer, int32_t X, int32_t Y, int32_t Tolerance);
+  TIndexHit FindSegmentAt(const TViewProjection& Viewer, int32_t X, int32_t Y, int32_t Tolerance);
+  TMesenteryHit FindMesenteryAt(const TViewProjection& Viewer, int32_t X, int32_t Y, int32_t Tolerance);
+  TMesenteryLinkHit FindMesenteryLinkAt(const TViewProjection& Viewer, int32_t X, int32_t Y, int32_t Tolerance);
+
+  // ---- Mouse ----
+  static constexpr int32_t ClickTolerance = 6;
+  TEditResult MouseDown(const TViewProjection& Viewer, int32_t Button, int32_t X, int32_t Y, TShiftState Shift);
+  bool MouseMove(const TViewProjection& Viewer, int32_t X, int32_t Y);
+  TEditResult MouseUp(int32_t Button);
+  bool CancelDrag();
+  uint8_t GetDragState() const { return DragState; }
+
+  // ---- Selection ----
+  uint8_t GetSelectionKind() const { return SelectionKind; }
+  bool HasSelection() const { return SelectionKind != cskNothing; }
+  // Index is the selected segment when IsSegment.
+  bool GetSelectedSegment(int32_t& Index) const;
+  bool IsSingleSelection() const;
+  bool IsSelectionEmpty() const;
+  void ClearSelection();
+  bool CanInsert() const;
+  // Selects node Index alone (kind 1), as a plain click on it would.
+  void SelectNode(int32_t Index);
+  // Adds node Index to the node selection (kind 1), as a shift-click would.
+  void AddNodeToSelection(int32_t Index);
+  // Selects the mesentery alone (kind 3).
+  void SelectMesentery(TMesentery& Mesentery);
+  TMesenteryGroup* GetCurrentGroup() const { return CurrentGroup; }
+  int32_t GetCurrentLinkIndex() const { return CurrentLinkIndex; }
+
+  // ---- Commands on the selection ----
+  TEditResult SetFixingOfSelection(uint8_t Value);
+  TEditResult DeleteSelection();
+  TEditResult InsertAtSelection();
+  TEditResult DisconnectSelection();
+  // Kind 3 only, else E_ORV_InvalidSelection. Same is false with nothing
+  // selected or when the selected values differ by more than 0.0001.
+  double GetSelectedSpringConstant(bool& Same) const;
+  TEditResult SetSelectedSpringConstant(double Value);
+  void SetSelectedRestLengths();
+  bool GetSelectedGroupsVisible(bool& Visible) const;
+  TEditResult SetSelectedGroupsVisible(bool Value);
+  TEditResult RotateSelectedGroups(bool ShiftDown);
+  TEditResult ChangeInflation(float Delta);
+
+  void DeleteNode(int32_t Index);
+  TEditResult InsertMesentery();
+
+ private:
+  // Caches
+  bool CurvesValid = false;
+  bool RingPlacementsValid = false;
+  bool WallMeshValid = false;
+  bool MesenteryMeshValid = false;
+  std::unique_ptr<TGraphics3DFrame> WallFrame;
+  std::unique_ptr<TGraphics3DFrame> MesenteryFrame;
+
+  // Drawing switches
+  bool UseCutaway = false;
+  bool UseLightingEffects = false;
+  bool Wireframe = false;
+
+  // Selection and drag state
+  uint8_t DragState = cdsNone;
+  TMesenteryGroup* CurrentGroup = nullptr;
+  int32_t CurrentLinkIndex = 0;
+  TVector3D CurrentLinkMidpoint = {0, 0, 0};
+  uint8_t SelectionKind = cskNothing;
+  int32_t SelectedSegment = 0;
+  TVector3D DragPoint = {0, 0, 0};
+
+  int32_t WindowStart = -1;
+  float Inflation = 1.0f;
+
+  // Template
+  int32_t SegmentCount = 0;
+  int32_t RingsPerSegment = 0;
+  int32_t SidesPerRing = 0;
+  TColonParameters Parameters = {};
+
+  TColonSegment Segments[MaxColonSegments] = {};
+  TPlacement RingPlacements[MaxColonRings] = {};
+  TColonNode Nodes[MaxColonNodes] = {};
+  TColonRingSide RingSides[MaxColonRings][MaxColonSidesPerRing] = {};
+  double RingPositions[MaxColonSegments][MaxColonRingPositions] = {};
+
+  // Integration works out every node's next state here first and commits only
+  // a step that succeeded for all of them.
+  struct TNodeMotion {
+    TPlacement Placement;
+    TVector3D Velocity;
+    TVector3D AngularVelocity;
+  };
+  TNodeMotion NextMotion[MaxColonNodes] = {};
+
+  std::unique_ptr<TGraphics3DBitmaps> WallTextures;
+  std::unique_ptr<TGraphics3DBitmaps> MesenteryTextures;
+  std::unique_ptr<TMesenteryGroups> Mesenteries;
+
+  void CheckNodeIndex(int32_t Index) const;
+  void CheckSegmentIndex(int32_t Index) const;
+  bool IsAttachedNode(int32_t NodeIndex) const { return NodeIndex >= 0 && NodeIndex <= SegmentCount; }
+
+  // Simulation internals
+  void ComputeSegmentForces(int32_t Segment);
+  void AddCollisionPreventionForces();
+  void AddMesenteryForces();
+  void IntegrateNodes(float Dt);
+  float ContactRadius() const;
+  void EnsureSegmentVertices(int32_t Segment);
+  void ComputeRingVertices(int32_t Segment, int32_t Ring);
+  bool OutlineRunsAnticlockwise(int32_t Ring) const;
+
+  // Geometry internals
+  void ComputeRingPlacements();
+  TVector3D RingOutlinePoint(int32_t Ring, int32_t Side) const;
+  TGraphics3DBitmap* FirstTexture(const TGraphics3DBitmaps& List) const;
+  void FillWallMeshes();
+  template <class TVisit>
+  void ForEachMembrane(TVisit&& Visit) const;
+  void FillMembrane(TGraphics3DMesh& Mesh, const TMesenteryGroup& Group, int32_t Member, TGraphics3DBitmap* Texture);
+
+  // Editing internals
+  TVector3D ProjectToWall(const TViewProjection& Viewer, const TVector3D& Point) const;
+  TVector3D ProjectToMesenteries(const TViewProjection& Viewer, const TVector3D& Point) const;
+  int32_t SelectedNodeCount() const;
+  int32_t SelectedMesenteryCount() const;
+  TMesentery* FirstSelectedMesentery(TMesenteryGroup** Group) const;
+  bool GroupHasSelection(const TMesenteryGroup& Group) const;
+  void ForgetGroups();
+  TEditResult MouseDownLeft(const TViewProjection& Viewer, int32_t X, int32_t Y, TShiftState Shift);
+  TEditResult MouseDownRight(const TViewProjection& Viewer, int32_t X, int32_t Y);
+};
+
+}  // namespace merivo

@@ -1,0 +1,144 @@
+// How hard the colon pushes back on a point of the endoscope: inside the
+// lumen around the centre line, in the straight entry tube, and against the
+// wall of one segment. The wall test works on a per-segment cache of wall
+// points that lives until the next move of the colon.
+
+#include "colon/Colon.h"
+#include "foundation/Exceptions.h"
+#include "maths/Geometry.h"
+#include "maths/Matrices.h"
+
+namespace merivo {
+
+float TColon::ContactRadius() const {
+  return static_cast<float>(double(Inflation) * Parameters.InflatedRadius +
+                            (1.0 - double(Inflation)) * Parameters.DeflatedRadius);
+}
+
+namespace {
+
+// The push back towards the axis on a point Offset away from it, once it is
+// at least Radius out.
+TContactForce RadialContact(const TVector3D& Offset, float Radius, float Stiffness) {
+  const double distance = VectorLength(Offset);
+  if (!(distance >= Radius)) return {};
+  // Only a zero radius lets a point on the axis itself count as touching.
+  if (distance == 0.0) return {true, {0, 0, 0}};
+  const TVector3D outward = ScaleVector(Offset, 1.0 / distance);
+  return {true, NegateVector(ScaleVector(outward, (distance - Radius) * Stiffness))};
+}
+
+}  // namespace
+
+TContactForce TColon::TubeContactForce(const TVector3D& Point, const TVector3D& CentrePoint) const {
+  return RadialContact(SubtractVectors(Point, CentrePoint), ContactRadius(), Parameters.WallSpringConstant);
+}
+
+TContactForce TColon::EntryContactForce(const TVector3D& Point) const {
+  const TPlacement& entry = Nodes[0].Placement;
+  const TVector3D onAxis = ProjectOntoLine(Point, entry.Position, entry.Direction);
+  return RadialContact(SubtractVectors(Point, onAxis), ContactRadius(), Parameters.WallSpringConstant);
+}
+
+// Whether the blended outline of a ring turns anticlockwise in its plane (X
+// across, Y up), by the sign of its area.
+bool TColon::OutlineRunsAnticlockwise(int32_t Ring) const {
+  const double inflation = Inflation;
+  const auto point = [&](int32_t k) {
+    const TColonRingSide& side = RingSides[Ring][k];
+    return TVector2D{static_cast<float>(inflation * side.Inflated.X + (1.0 - inflation) * side.Deflated.X),
+                     static_cast<float>(inflation * side.Inflated.Y + (1.0 - inflation) * side.Deflated.Y)};
+  };
+  double twiceArea = 0.0;
+  for (int32_t k = 0; k < SidesPerRing; ++k) {
+    const TVector2D a = point(k);
+    const TVector2D b = point(k + 1 < SidesPerRing ? k + 1 : 0);
+    twiceArea += double(a.X) * b.Y - double(b.X) * a.Y;
+  }
+  return twiceArea > 0.0;
+}
+
+void TColon::ComputeRingVertices(int32_t Segment, int32_t Ring) {
+  const TColonSegment& segment = Segments[Segment];
+  const double t = RingPositions[Segment][Ring];
+  const TVector3D centre = EvaluateCubic(segment.Curve, t);
+  const TVector3D direction = NormalizeVector(EvaluateQuadratic(segment.Derivative, t));
+  const TMatrix3x3 m = RotationMatrixFromAxes(direction, Nodes[Segment].Placement.Up);
+  // The end ring uses the outline of the next segment's first ring.
+  const TColonRingSide* sides = RingSides[Segment * RingsPerSegment + Ring];
+  const double inflation = Inflation;
+  for (int32_t k = 0; k < SidesPerRing; ++k) {
+    const TColonRingSide& side = sides[k];
+    const TVector3D offset = {
+        static_cast<float>(inflation * side.Inflated.X + (1.0 - inflation) * side.Deflated.X),
+        static_cast<float>(inflation * side.Inflated.Y + (1.0 - inflation) * side.Deflated.Y), 0.0f};
+    TColonWallVertex& vertex = Segments[Segment].RingVertices[Ring][k];
+    vertex.Position = AddVectors(MultiplyMatrixVector(m, offset), centre);
+    vertex.Touched = false;
+  }
+}
+
+void TColon::EnsureSegmentVertices(int32_t Segment) {
+  if (Segments[Segment].VerticesValid) return;
+  UpdateCurves();
+  for (int32_t b = 0; b <= RingsPerSegment; ++b) ComputeRingVertices(Segment, b);
+  Segments[Segment].VerticesValid = true;
+}
+
+TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, float Radius) {
+  CheckSegmentIndex(Segment);
+  TContactForce result;
+  EnsureSegmentVertices(Segment);
+  TColonSegment& segment = Segments[Segment];
+  const double stiffness = Parameters.WallSpringConstant;
+
+  const auto pushOff = [&](TColonWallVertex& v0, TColonWallVertex& v1, TColonWallVertex& v2) {
+    TVector3D normal;
+    float height;
+    if (!IsPointOverTriangle(Point, v0.Position, v1.Position, v2.Position, Radius, normal, height)) return;
+    v0.Touched = v1.Touched = v2.Touched = true;
+    result.Force = AddVectors(result.Force, ScaleVector(normal, (double(Radius) - height) * stiffness));
+    result.Contact = true;
+  };
+  // The faces are tested from the lumen side: a tip closer to the wall than
+  // its radius is pushed back into the colon. The band triangles (V00, V01,
+  // V10) and (V11, V10, V01) face the lumen only when the outline runs
+  // clockwise; the template's outlines run anticlockwise, and for those the
+  // same triangles are taken the other way round.
+  const bool turnFaces = OutlineRunsAnticlockwise(Segment * RingsPerSegment);
+  for (int32_t b = 0; b < RingsPerSegment; ++b) {
+    for (int32_t i = 0; i < SidesPerRing; ++i) {
+      const int32_t j = i + 1 < SidesPerRing ? i + 1 : 0;
+      TColonWallVertex& v00 = segment.RingVertices[b][i];
+      TColonWallVertex& v01 = segment.RingVertices[b][j];
+      TColonWallVertex& v10 = segment.RingVertices[b + 1][i];
+      TColonWallVertex& v11 = segment.RingVertices[b + 1][j];
+      if (turnFaces) {
+        pushOff(v00, v10, v01);
+        pushOff(v11, v01, v10);
+      } else {
+        pushOff(v00, v01, v10);
+        pushOff(v11, v10, v01);
+      }
+    }
+  }
+
+  // Points of the wall that no face has pushed from yet push on their own;
+  // each does so once until the wall moves again.
+  for (int32_t b = 0; b < RingsPerSegment; ++b) {
+    for (int32_t i = 0; i < SidesPerRing; ++i) {
+      TColonWallVertex& v = segment.RingVertices[b][i];
+      if (v.Touched) continue;
+      v.Touched = true;
+      const double d = Distance(Point, v.Position);
+      if (d > 0.0 && d <= Radius) {
+        const TVector3D away = NormalizeVector(SubtractVectors(Point, v.Position));
+        result.Force = AddVectors(result.Force, ScaleVector(away, (Radius - d) * stiffness));
+        result.Contact = true;
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace merivo

@@ -1,0 +1,146 @@
+// The colon's internal forces: the springs of every segment (axial dead band,
+// bending, twist), collision prevention between a node and the axis of a
+// non-adjacent segment, and the mesentery springs.
+
+#include <algorithm>
+#include <cmath>
+
+#include "colon/Colon.h"
+#include "foundation/Exceptions.h"
+#include "maths/Geometry.h"
+#include "maths/Rotations.h"
+
+namespace merivo {
+
+void TColon::UpdateCurves() {
+  if (CurvesValid) return;
+  for (int32_t s = 0; s < SegmentCount; ++s) {
+    const TPlacement& a = Nodes[s].Placement;
+    const TPlacement& b = Nodes[s + 1].Placement;
+    // Each segment leaves and enters its nodes along their directions, with
+    // tangents as long as the chord.
+    const double chord = Distance(a.Position, b.Position);
+    Segments[s].Curve = MakeHermiteCurve(a.Position, a.Direction, b.Position, b.Direction, chord);
+    Segments[s].Derivative = CurveDerivative(Segments[s].Curve);
+  }
+  CurvesValid = true;
+}
+
+void TColon::ComputeForces() {
+  UpdateCurves();
+  for (int32_t s = 0; s < SegmentCount; ++s) ComputeSegmentForces(s);
+  for (int32_t s = 0; s < SegmentCount; ++s) {
+    const TColonSegment& segment = Segments[s];
+    TColonNode& a = Nodes[s];
+    TColonNode& b = Nodes[s + 1];
+    a.Force = AddVectors(a.Force, segment.StartForce);
+    a.Torque = AddVectors(a.Torque, segment.StartTorque);
+    b.Force = AddVectors(b.Force, segment.EndForce);
+    b.Torque = AddVectors(b.Torque, segment.EndTorque);
+  }
+  AddCollisionPreventionForces();
+  AddMesenteryForces();
+}
+
+namespace {
+
+// The torque that turns a node's direction towards the chord n, once the bend
+// exceeds the threshold.
+TVector3D BendingTorque(const TVector3D& Direction, const TVector3D& n, const TColonParameters& P) {
+  const double cosine = std::clamp(static_cast<double>(DotProduct(Direction, n)), -1.0, 1.0);
+  const double bend = std::acos(cosine) - P.BendingThreshold;
+  if (!(bend > 0.0)) return {0, 0, 0};
+  TVector3D axis;
+  try {
+    axis = NormalizeVector(CrossProduct(Direction, n));
+  } catch (const E_ORV_Maths_AttemptingToNormalizeAZeroLengthVector&) {
+    // The direction lies along the chord, pointing back: no axis to turn it about.
+    throw E_ORV("Colon is bent back on itself");
+  }
+  return ScaleVector(axis, bend * P.BendSpringConstant);
+}
+
+}  // namespace
+
+void TColon::ComputeSegmentForces(int32_t Segment) {
+  const TPlacement& a = Nodes[Segment].Placement;
+  const TPlacement& b = Nodes[Segment + 1].Placement;
+  TColonSegment& segment = Segments[Segment];
+  const TColonParameters& p = Parameters;
+
+  const TVector3D d = SubtractVectors(b.Position, a.Position);
+  const double length = VectorLength(d);
+  // Two nodes on the same spot leave the chord without a direction.
+  if (length == 0.0) throw EFloatingPointDivideByZero();
+  const TVector3D n = ScaleVector(d, 1.0 / length);
+
+  const double twist = TwistAngle(a.Direction, a.Up, b.Direction, b.Up);
+
+  // Axial spring with a dead band between the compressed and extended lengths.
+  double e = 0.0;
+  if (length < p.CompressedLength)
+    e = p.LinkSpringConstant * (p.CompressedLength - length);
+  else if (length > p.ExtendedLength)
+    e = (p.ExtendedLength - length) * p.LinkSpringConstant;
+  segment.EndForce = ScaleVector(n, e);
+  segment.StartForce = ScaleVector(n, -e);
+
+  segment.StartTorque = BendingTorque(a.Direction, n, p);
+  segment.EndTorque = BendingTorque(b.Direction, n, p);
+
+  const double h = p.TwistSpringConstant * twist;
+  segment.StartTorque = AddVectors(segment.StartTorque, ScaleVector(a.Direction, h));
+  segment.EndTorque = SubtractVectors(segment.EndTorque, ScaleVector(b.Direction, h));
+
+  // The torques on the two ends are balanced by a pair of forces across the chord.
+  const TVector3D reaction =
+      ScaleVector(CrossProduct(AddVectors(segment.StartTorque, segment.EndTorque), n), 1.0 / length);
+  segment.StartForce = AddVectors(segment.StartForce, reaction);
+  segment.EndForce = SubtractVectors(segment.EndForce, reaction);
+}
+
+void TColon::AddCollisionPreventionForces() {
+  const double reach = Parameters.CollisionPreventionDistance;
+  const double coefficient = Parameters.CollisionPreventionCoefficient;
+  for (int32_t h = 0; h <= SegmentCount; ++h) {
+    const TVector3D p = Nodes[h].Placement.Position;
+    for (int32_t s = 0; s < SegmentCount; ++s) {
+      if (h >= s - 1 && h <= s + 1) continue;
+      const TPlacement& a = Nodes[s].Placement;
+      const TPlacement& b = Nodes[s + 1].Placement;
+      // Only a node between the two end planes of the segment is pushed.
+      if (DotProduct(SubtractVectors(p, a.Position), a.Direction) < 0) continue;
+      if (DotProduct(SubtractVectors(p, b.Position), b.Direction) > 0) continue;
+      const TVector3D axis = NormalizeVector(SubtractVectors(b.Position, a.Position));
+      const TVector3D t = ProjectOntoLine(p, a.Position, axis);
+      const double u = Distance(p, t);
+      if (!(u < reach)) continue;
+      const TVector3D f = ScaleVector(NormalizeVector(SubtractVectors(t, p)), (reach - u) * coefficient);
+      const TVector3D half = ScaleVector(f, 0.5);
+      Nodes[h].Force = SubtractVectors(Nodes[h].Force, f);
+      Nodes[s].Force = AddVectors(Nodes[s].Force, half);
+      Nodes[s + 1].Force = AddVectors(Nodes[s + 1].Force, half);
+    }
+  }
+}
+
+void TColon::AddMesenteryForces() {
+  for (int32_t g = 0; g < Mesenteries->Count(); ++g) {
+    const TMesenteryGroup& group = Mesenteries->GetItem(g);
+    for (int32_t m = 0; m < group.Count(); ++m) {
+      const TMesentery& mesentery = group.GetItem(m);
+      // A mesentery left pointing past the last node (a file made for a longer
+      // colon, a deleted node) holds nothing.
+      if (!mesentery.Active || !IsAttachedNode(mesentery.NodeIndex)) continue;
+      TColonNode& node = Nodes[mesentery.NodeIndex];
+      const TVector3D v = SubtractVectors(node.Placement.Position, mesentery.Anchor);
+      const double x = VectorLength(v);
+      // A node sitting on its anchor gives the spring no direction.
+      if (x == 0.0) throw EFloatingPointDivideByZero();
+      const double magnitude = (mesentery.RestLength - x) * mesentery.SpringConstant;
+      node.Force = AddVectors(node.Force, ScaleVector(ScaleVector(v, 1.0 / x), magnitude));
+    }
+  }
+}
+
+}  // namespace merivo

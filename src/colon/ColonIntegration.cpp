@@ -1,0 +1,74 @@
+// One explicit time step of the colon's nodes.
+
+#include <cmath>
+
+#include "colon/Colon.h"
+#include "foundation/Exceptions.h"
+#include "maths/Rotations.h"
+
+namespace merivo {
+
+namespace {
+
+bool IsFinite(const TVector3D& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
+
+bool IsFinite(const TPlacement& P) { return IsFinite(P.Position) && IsFinite(P.Direction) && IsFinite(P.Up); }
+
+}  // namespace
+
+void TColon::Integrate(float Dt) {
+  try {
+    IntegrateNodes(Dt);
+  } catch (...) {
+    throw E_ORV_ProgramError("Error moving colon nodes.");
+  }
+  Invalidate();
+}
+
+// Every node's next state is worked out first; the nodes change only when the
+// whole step succeeded, so a failing step leaves the colon as it was and never
+// leaves a value that is not finite in it.
+void TColon::IntegrateNodes(float Dt) {
+  const TColonParameters& p = Parameters;
+  if (p.NodeMass == 0.0f || p.NodeMomentOfInertia == 0.0f) throw EFloatingPointDivideByZero();
+  for (int32_t i = 0; i <= SegmentCount; ++i) {
+    const TColonNode& node = Nodes[i];
+    TNodeMotion& next = NextMotion[i];
+    next.Placement = node.Placement;
+    next.Velocity = node.Velocity;
+    next.AngularVelocity = node.AngularVelocity;
+
+    const bool held = node.Fixing != 0 || (node.Selected && DragState == cdsNodes);
+    if (!held) {
+      const TVector3D damped = SubtractVectors(node.Force, ScaleVector(node.Velocity, p.PositionalDamping));
+      const TVector3D acceleration = ScaleVector(damped, 1.0 / p.NodeMass);
+      next.Velocity = AddVectors(next.Velocity, ScaleVector(acceleration, Dt));
+      next.Placement.Position = AddVectors(next.Placement.Position, ScaleVector(next.Velocity, Dt));
+    }
+
+    if (node.Fixing != 2) {
+      const TVector3D damped =
+          SubtractVectors(node.Torque, ScaleVector(node.AngularVelocity, p.AngularDamping));
+      const TVector3D acceleration = ScaleVector(damped, 1.0 / p.NodeMomentOfInertia);
+      next.AngularVelocity = AddVectors(next.AngularVelocity, ScaleVector(acceleration, Dt));
+      const TVector3D turn = ScaleVector(next.AngularVelocity, Dt);
+      const float angle = static_cast<float>(VectorLength(turn));
+      if (angle != 0.0f) {
+        const TVector3D axis = NormalizeVector(turn);
+        next.Placement.Direction = RotateAboutAxis(next.Placement.Direction, axis, angle);
+        next.Placement.Up = RotateAboutAxis(next.Placement.Up, axis, angle);
+      }
+    }
+
+    if (!IsFinite(next.Placement) || !IsFinite(next.Velocity) || !IsFinite(next.AngularVelocity))
+      throw EInvalidFloatingPointOperation();
+  }
+  for (int32_t i = 0; i <= SegmentCount; ++i) {
+    TColonNode& node = Nodes[i];
+    node.Placement = NextMotion[i].Placement;
+    node.Velocity = NextMotion[i].Velocity;
+    node.AngularVelocity = NextMotion[i].AngularVelocity;
+  }
+}
+
+}  // namespace merivo

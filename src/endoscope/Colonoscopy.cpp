@@ -1,0 +1,131 @@
+#include "endoscope/Colonoscopy.h"
+
+#include <algorithm>
+#include <array>
+
+#include "colon/Colon.h"
+#include "endoscope/Endoscope.h"
+#include "maths/Rotations.h"
+
+namespace merivo {
+
+namespace {
+
+constexpr float kSearchStep = 0.1f;  // of the walk along the colon's centre line
+constexpr int32_t kSamplesPerLink = 10;
+
+// Beyond the plane of the colon's entry, on the colon's side.
+bool IsInside(const TPlacement& Entry, const TVector3D& Point) {
+  return DotProduct(SubtractVectors(Point, Entry.Position), Entry.Direction) >= 0.0f;
+}
+
+// Where the walk along the colon's centre line stands: segment and parameter.
+struct TCentrelineSearch {
+  int32_t Segment = 0;
+  float T = 0.0f;
+
+  float AdvanceTowards(TColon& Colon, const TVector3D& Target) {
+    Colon.AdvanceAlongCentreline(Target, Segment, T, kSearchStep);
+    return static_cast<float>(Segment) + T;
+  }
+};
+
+}  // namespace
+
+void TColonoscopy::ApplyInteraction(TColon& Colon, TEndoscope& Endoscope) {
+  const int32_t numLinks = Endoscope.GetNumLinks();
+  // An endoscope without links has no nodes to touch anything.
+  if (numLinks == 0) return;
+  Endoscope.UpdateCurves();
+  const TPlacement entry = Colon.GetEntryPlacement();
+  const float tipRadius = Endoscope.GetTipSphereRadius();
+  bool inside = false;  // once a point is inside, every point nearer the tip is too
+  TCentrelineSearch search;
+
+  // From the proximal end towards the tip; link 0 is covered by the tip sphere.
+  for (int32_t r = numLinks - 1; r >= 1; --r) {
+    if (!inside) inside = IsInside(entry, Endoscope.GetNodePlacement(r + 1).Position);
+    const float a = search.AdvanceTowards(Colon, Endoscope.GetNodePlacement(r + 1).Position);
+    const float b = search.AdvanceTowards(Colon, Endoscope.GetNodePlacement(r).Position);
+    const int32_t nearest = search.Segment;
+
+    for (int32_t j = kSamplesPerLink - 1; j >= 0; --j) {
+      const float x = static_cast<float>(j) / kSamplesPerLink;
+      const TVector3D onScope = Endoscope.GetLinkPoint(r, x);
+      if (inside) {
+        const TVector3D centre = Colon.CentrelinePoint(static_cast<float>(double(x) * a + (1.0 - x) * b));
+        const TContactForce contact = Colon.TubeContactForce(onScope, centre);
+        if (!contact.Contact) continue;
+        const TVector3D half = ScaleVector(contact.Force, 0.5);
+        Endoscope.AddForce(r, half);
+        Endoscope.AddForce(r + 1, half);
+        Colon.AddNodeForce(nearest, NegateVector(half));
+        Colon.AddNodeForce(nearest + 1, NegateVector(half));
+      } else {
+        const TContactForce contact = Colon.EntryContactForce(onScope);
+        if (!contact.Contact) continue;
+        const TVector3D half = ScaleVector(contact.Force, 0.5);
+        Endoscope.AddForce(r, half);
+        Endoscope.AddForce(r + 1, half);
+      }
+    }
+  }
+
+  // The tip, as a sphere against the wall of the segment it is in.
+  const TVector3D tip = Endoscope.GetTipSphereCentre();
+  if (!inside) inside = IsInside(entry, tip);
+  if (inside) {
+    search.AdvanceTowards(Colon, tip);
+    Colon.SetWindowStart(search.Segment);
+    const TContactForce contact = Colon.WallContactForce(tip, search.Segment, tipRadius);
+    if (contact.Contact) {
+      Endoscope.AddForce(0, contact.Force);
+      const TVector3D half = ScaleVector(contact.Force, -0.5);
+      Colon.AddNodeForce(search.Segment, half);
+      Colon.AddNodeForce(search.Segment + 1, half);
+    }
+  } else {
+    Colon.SetWindowStart(-1);
+    const TContactForce contact = Colon.EntryContactForce(tip);
+    if (contact.Contact) Endoscope.AddForce(0, contact.Force);
+  }
+}
+
+void TColonoscopy::CalculateEndoscopeFromColon(TEndoscope& Endoscope, TColon& Colon, float InsertionDepth) {
+  const int32_t numLinks = Endoscope.GetNumLinks();
+  if (numLinks == 0) return;
+  const float depth = std::min(InsertionDepth, Endoscope.GetLength());
+  const TPlacement entry = Colon.GetEntryPlacement();
+
+  // Worked out in full first, so that a failing colon query changes nothing.
+  std::array<TPlacement, EndoscopeNodeCapacity> placements;
+
+  // Outside: on the straight line that continues the colon's entry outwards.
+  int32_t k = numLinks;
+  for (; k >= 0 && Endoscope.GetLengthToNode(k) > depth; --k) {
+    const double outside = double(Endoscope.GetLengthToNode(k)) - depth;
+    placements[k] = MakePlacement(SubtractVectors(entry.Position, ScaleVector(entry.Direction, outside)),
+                                  NegateVector(entry.Direction), entry.Up);
+  }
+  const bool proximalInside = k == numLinks;
+  // Inside: along the colon's chords, the tip deepest.
+  for (; k >= 0; --k) {
+    float coordinate = 0.0f;
+    const TPlacement onCentreline = Colon.PlacementAtLength(depth - Endoscope.GetLengthToNode(k), coordinate);
+    placements[k] = MakePlacement(onCentreline.Position, NegateVector(onCentreline.Direction), {0, 0, 0});
+  }
+
+  // Up vectors by parallel transport from the proximal end. A proximal node
+  // inside the colon has no Up of its own yet and takes the reference Up.
+  TPlacement previous = placements[numLinks];
+  previous.Up = HorizontalPerpendicular(previous.Direction);
+  if (proximalInside) placements[numLinks].Up = previous.Up;
+  for (k = numLinks - 1; k >= 0; --k) {
+    placements[k].Up = RotateByRotationBetween(previous.Direction, previous.Up, placements[k].Direction);
+    previous = placements[k];
+  }
+
+  for (k = 0; k <= numLinks; ++k) Endoscope.SetNodePlacement(k, placements[k]);
+}
+
+}  // namespace merivo

@@ -1,0 +1,58 @@
+// The explicit time step that moves the nodes.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "endoscope/Endoscope.h"
+#include "foundation/Exceptions.h"
+#include "maths/FloatChecks.h"
+#include "maths/Rotations.h"
+
+namespace merivo {
+
+namespace {
+
+// (Load - Damping x Rate) / Inertia, each component rounded once.
+TVector3D DampedAcceleration(const TVector3D& Load, double Damping, const TVector3D& Rate, double Inertia) {
+  auto component = [&](float load, float rate) {
+    return static_cast<float>(CheckedDivide(double(load) - Damping * rate, Inertia));
+  };
+  return MakeVector3D(component(Load.X, Rate.X), component(Load.Y, Rate.Y), component(Load.Z, Rate.Z));
+}
+
+// The node after one step, or an exception when the step would divide by a
+// zero mass or leave a value that is not finite.
+TEndoscopeNode Step(TEndoscopeNode Node, const TEndoscopeParameters& P, double TimeStep) {
+  Node.Acceleration = CheckFinite(DampedAcceleration(Node.Force, P.PositionalDamping, Node.Velocity, P.NodeMass));
+  Node.Velocity = CheckFinite(AddVectors(Node.Velocity, ScaleVector(Node.Acceleration, TimeStep)));
+  Node.Placement.Position = CheckFinite(AddVectors(Node.Placement.Position, ScaleVector(Node.Velocity, TimeStep)));
+
+  Node.AngularAcceleration = CheckFinite(
+      DampedAcceleration(Node.Torque, P.AngularDamping, Node.AngularVelocity, P.NodeMomentOfInertia));
+  Node.AngularVelocity = CheckFinite(AddVectors(Node.AngularVelocity, ScaleVector(Node.AngularAcceleration, TimeStep)));
+
+  const TVector3D turn = ScaleVector(Node.AngularVelocity, TimeStep);
+  const float angle = static_cast<float>(VectorLength(turn));
+  if (angle != 0.0f) {
+    const TVector3D axis = NormalizeVector(turn);
+    Node.Placement.Direction = CheckFinite(RotateAboutAxis(Node.Placement.Direction, axis, angle));
+    Node.Placement.Up = CheckFinite(RotateAboutAxis(Node.Placement.Up, axis, angle));
+  }
+  return Node;
+}
+
+}  // namespace
+
+void TEndoscope::Integrate(float TimeStep) {
+  // An endoscope without links has no nodes to move.
+  if (Parameters.NumLinks == 0) return;
+  // Every node's next state first, committed only when all of them succeeded.
+  std::array<TEndoscopeNode, EndoscopeNodeCapacity> next;
+  for (int32_t k = 0; k <= Parameters.NumLinks; ++k)
+    next[k] = Nodes[k].Fixed != 0 ? Nodes[k] : Step(Nodes[k], Parameters, TimeStep);
+  std::copy_n(next.begin(), Parameters.NumLinks + 1, Nodes.begin());
+  InvalidateShape();
+}
+
+}  // namespace merivo
