@@ -2,7 +2,8 @@
 // and what a player does next with what it loaded: it applies frames, blends
 // between linked ones, decodes the embedded pictures, draws the models and
 // runs the simulation. A refused block leaves the sequence empty; an accepted
-// one saves in a form that loads and saves again to the same bytes.
+// one saves in a form that loads and saves again to the same bytes. The
+// same bytes also come through a stream that cannot seek.
 
 #include <algorithm>
 
@@ -91,6 +92,14 @@ MERIVO_FUZZ_SEEDS(merivo::fuzz::MakeSeeds)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace merivo;
   using namespace merivo::fuzz;
+  {
+    // From a stream that cannot seek the loader cannot check counts against
+    // what is left: nothing may grow beyond the bytes that arrive.
+    TColonoscopySequence sequence;
+    ComPtr<IStream> forwardOnly = ReadingStream(StreamOf(data, size), true);
+    LoadsCleanly([&] { sequence.LoadFromStream(*forwardOnly); });
+  }
+
   TColonoscopySequence sequence;
   sequence.TaskVersionDescription = "kept";
 
