@@ -23,8 +23,10 @@ std::vector<TBytes> MakeSeeds() {
   seeds.push_back(TBitmapImage::FromPixels(3, 2, rgba, TBmpEncoding::Rgb24).EncodedBytes());
   seeds.push_back(TBitmapImage::FromPixels(2, 3, rgba, TBmpEncoding::Palette4).EncodedBytes());
   // The kinds our writer never makes, built byte by byte.
-  seeds.push_back(BuildBmp({.InfoSize = 12, .Width = 3, .Height = 2, .BitCount = 8,
-                            .Palette = {0x000000, 0xFF0000, 0x00FF00}, .Rows = {{0, 1, 2}, {2, 1, 0}}}));
+  // A core header's colour table is always full: 2 colours for 1 bit, none for 24.
+  seeds.push_back(BuildBmp({.InfoSize = 12, .Width = 3, .Height = 2, .BitCount = 1,
+                            .Palette = {0x000000, 0xFF0000}, .Rows = {{0xA0}, {0x40}}}));
+  seeds.push_back(BuildBmp({.InfoSize = 12, .Width = 1, .Height = 1, .BitCount = 24, .Rows = {{1, 2, 3}}}));
   seeds.push_back(BuildBmp({.Width = 9, .Height = -2, .BitCount = 1, .Palette = {0x000000, 0xFFFFFF},
                             .Rows = {{0xA5, 0x80}, {0x5A, 0x00}}}));
   seeds.push_back(BuildBmp({.Width = 2, .Height = 2, .BitCount = 16, .Compression = 3,
