@@ -95,6 +95,8 @@ void TORVList::DetachItem(TORVObject* Item) {
 }
 
 void TORVList::RemoveEntry(int32_t Index) {
+  // The entries behind move down, a nil entry's followers as much as any.
+  if (OwnsObjects) IndicesValid = false;
   auto first = Items.begin() + Index;
   std::move(first + 1, Items.begin() + Count, first);
   --Count;
@@ -177,6 +179,8 @@ void TORVList::Insert(int32_t Index, TORVObject* Item) {
   if (Count >= Capacity) throw E_ORV_ProgramError("The list did not grow.");
   auto first = Items.begin() + Index;
   auto last = Items.begin() + Count;
+  // Also a nil entry moves the items behind it up.
+  if (OwnsObjects) IndicesValid = false;
   std::move_backward(first, last, last + 1);
   if (Item != nullptr) {
     try {

@@ -87,11 +87,13 @@ void WriteBuffer(IStream& stream, const void* buffer, uint32_t count) {
 }
 
 TGUID ReadGUID(IStream& stream) {
+  uint8_t bytes[16];
+  ReadBuffer(stream, bytes, sizeof bytes);
   TGUID value;
-  value.Data1 = ReadLittleEndian<uint32_t>(stream);
-  value.Data2 = ReadLittleEndian<uint16_t>(stream);
-  value.Data3 = ReadLittleEndian<uint16_t>(stream);
-  ReadBuffer(stream, value.Data4, sizeof value.Data4);
+  for (int i = 3; i >= 0; --i) value.Data1 = (value.Data1 << 8) | bytes[i];
+  value.Data2 = static_cast<uint16_t>(bytes[4] | (bytes[5] << 8));
+  value.Data3 = static_cast<uint16_t>(bytes[6] | (bytes[7] << 8));
+  std::copy(bytes + 8, bytes + 16, value.Data4);
   return value;
 }
 

@@ -1,10 +1,8 @@
 #include "foundation/TimeStamps.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
-#include "foundation/Exceptions.h"
+#include "foundation/streams/FileHelpers.h"
 
 namespace merivo {
 
@@ -23,14 +21,9 @@ std::string FormatTimeStamp(std::chrono::system_clock::time_point DateTime) {
 }
 
 std::string FileTimeStamp(const std::string& FileName) {
-  std::error_code error;
-  const auto written = std::filesystem::last_write_time(FileName, error);
-  if (error) {
-    if (error == std::errc::no_such_file_or_directory) throw E_ORV_FileDoesNotExist("File name='" + FileName + "'");
-    throw E_ORV_ErrorOpeningFile("File name='" + FileName + "'");
-  }
-  return FormatTimeStamp(
-      std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(written)));
+  TFileTime creation, lastAccess, lastWrite;
+  GetFileTimes(FileName, creation, lastAccess, lastWrite);
+  return FormatTimeStamp(lastWrite);
 }
 
 }  // namespace merivo

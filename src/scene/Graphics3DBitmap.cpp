@@ -24,7 +24,7 @@ void TGraphics3DBitmap::Clear() {
 
 void TGraphics3DBitmap::LoadFromStream(IStream& Stream) {
   Clear();
-  if (GetStreamSize(Stream) == 0) throw E_ORV_LoadingError("The picture stream is empty");
+  if (GetStreamSize(Stream) == 0) throw E_ORV_LoadingError();
   Picture.LoadFromStream(Stream);
 }
 

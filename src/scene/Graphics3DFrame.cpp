@@ -1,7 +1,5 @@
 #include "scene/Graphics3DFrame.h"
 
-#include <string>
-
 #include "foundation/Exceptions.h"
 
 namespace merivo {
@@ -27,10 +25,7 @@ TGraphics3DMesh* TGraphics3DFrame::AddMesh() {
 }
 
 TGraphics3DMesh* TGraphics3DFrame::Meshes(int32_t Index) const {
-  if (Index < 0 || Index >= FMeshes.GetCount()) {
-    throw E_ORV_InvalidArg("Mesh index " + std::to_string(Index) + " is outside 0.." +
-                           std::to_string(FMeshes.GetCount() - 1));
-  }
+  if (Index < 0 || Index >= FMeshes.GetCount()) throw E_ORV_InvalidArg();
   return FMeshes.GetItem(Index);
 }
 

@@ -69,7 +69,7 @@ void TGraphics3DMesh::BuildGridTriangles(int32_t Columns, int32_t Rows, bool Rev
 }
 
 void TGraphics3DMesh::CalculateTubeNormals(int32_t VerticesPerRing, int32_t RingCount, bool InvertNormals) {
-  if (RingCount < 2) throw E_ORV_InvalidArg("Tube normals need at least 2 rings");
+  if (RingCount < 2) throw E_ORV_InvalidArg();
   if (VerticesPerRing < 1 || int64_t(VerticesPerRing) * RingCount > int64_t(FVertices.size())) {
     throw E_ORV_InvalidArg("The tube has more vertices than the mesh");
   }
@@ -100,7 +100,7 @@ void TGraphics3DMesh::CalculateTubeNormals(int32_t VerticesPerRing, int32_t Ring
 }
 
 void TGraphics3DMesh::BuildDisc(int32_t Segments, const TPlacement& Centre, float Radius) {
-  if (Segments < 3) throw E_ORV_InvalidArg("A disc needs at least 3 segments");
+  if (Segments < 3) throw E_ORV_InvalidArg();
   if (Segments == std::numeric_limits<int32_t>::max()) throw E_ORV_InvalidArg("Too many disc segments");
   SetTriangleCount(Segments);
   SetVertexCount(Segments + 1);

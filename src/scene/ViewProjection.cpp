@@ -1,6 +1,5 @@
 #include "scene/ViewProjection.h"
 
-#include <string>
 #include <utility>
 
 #include "foundation/Exceptions.h"
@@ -45,7 +44,7 @@ void TViewProjection::UpdateScales() {
       scales = squeezeX();
       break;
     default:
-      throw E_ORV_EnumerationOutOfRange("ViewFit " + std::to_string(ViewFit));
+      throw E_ORV_EnumerationOutOfRange();
   }
   ScaleX = static_cast<float>(scales.first);
   ScaleY = static_cast<float>(scales.second);

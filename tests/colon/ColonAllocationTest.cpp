@@ -3,28 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCounting.h"
 #include "colon/Colon.h"
 #include "scene/Graphics3DFrame.h"
 #include "ColonFixture.h"
-
-namespace {
-std::atomic<int64_t> Allocations{0};
-}  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace merivo::test {
 namespace {
@@ -44,7 +26,7 @@ std::unique_ptr<TColon> AttachedColon() {
 
 TEST(ColonAllocation, SimulationStepsAndContactQueriesAllocateNothing) {
   auto colon = AttachedColon();
-  const int64_t before = Allocations.load();
+  const merivo::test_support::TAllocationWatch watch;
   for (int32_t step = 0; step < 10; ++step) {
     colon->ClearForces();
     colon->ComputeForces();
@@ -53,21 +35,21 @@ TEST(ColonAllocation, SimulationStepsAndContactQueriesAllocateNothing) {
     colon->AddNodeForce(3, {0.01f, 0, 0});
     colon->Integrate(0.0002f);
   }
-  EXPECT_EQ(Allocations.load() - before, 0);
+  EXPECT_EQ(watch.Count(), 0);
 }
 
 TEST(ColonAllocation, RebuildingMeshesOfTheSameSizeAllocatesNothing) {
   auto colon = AttachedColon();
   colon->BuildMesenteryMesh();
   ASSERT_EQ(colon->GetMesenteryFrame().MeshCount(), 2);
-  const int64_t before = Allocations.load();
+  const merivo::test_support::TAllocationWatch watch;
   for (int32_t step = 0; step < 3; ++step) {
     colon->ClearForces();
     colon->ComputeForces();
     colon->Integrate(0.0002f);
     colon->BuildMesenteryMesh();
   }
-  EXPECT_EQ(Allocations.load() - before, 0);
+  EXPECT_EQ(watch.Count(), 0);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "AllocationCounting.h"
 #include "EndoscopeTestSupport.h"
 #include "colon/Colon.h"
 #include "endoscope/Colonoscopy.h"
@@ -19,6 +19,7 @@ namespace merivo {
 namespace {
 
 using namespace endoscope_test;
+using test_support::TAllocationWatch;
 
 constexpr float kColonRadius = 0.01f;  // the default inflated and deflated radius
 constexpr int32_t kSides = 8;

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "AllocationCounter.h"
+#include "AllocationCounting.h"
 #include "EndoscopeTestSupport.h"
 #include "foundation/Exceptions.h"
 #include "scene/Graphics3DBitmap.h"
@@ -16,6 +16,7 @@ namespace merivo {
 namespace {
 
 using namespace endoscope_test;
+using test_support::TAllocationWatch;
 
 // The default scope, straight along +X.
 void LayDefault(TEndoscope& e) { LayStraight(e, DefaultEndoscopeParameters); }

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "AllocationCounter.h"
+#include "AllocationCounting.h"
 #include "EndoscopeTestSupport.h"
 #include "foundation/Exceptions.h"
 #include "maths/Rotations.h"
@@ -15,6 +15,7 @@ namespace merivo {
 namespace {
 
 using namespace endoscope_test;
+using test_support::TAllocationWatch;
 using testing::AllOf;
 
 constexpr TVector3D kZero = {0, 0, 0};

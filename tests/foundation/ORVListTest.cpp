@@ -138,6 +138,23 @@ TEST_F(ORVList, EveryChangeOfAnOwningListInvalidatesIndices) {
   }
 }
 
+// Moving entries moves the items behind them, whatever the entry that moved
+// them in or out holds.
+TEST_F(ORVList, NilEntriesThatMoveItemsInvalidateIndicesToo) {
+  TNamedItem* c = Item(2);
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"Insert nil in front", [&] { list.Insert(0, nullptr); }},
+      {"Delete nil in front", [&] { list.Delete(0); }},
+  };
+  const int32_t expected[] = {3, 2};
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    EXPECT_EQ(static_cast<int32_t>(2 + i), c->GetIndex());  // indices valid before the change
+    changes[i].second();
+    EXPECT_FALSE(list.GetIndicesValid()) << changes[i].first;
+    EXPECT_EQ(expected[i], c->GetIndex()) << changes[i].first;
+  }
+}
+
 TEST_F(ORVList, ExtractHandsOwnershipOver) {
   TRecordingList other;
   TRecordingList third;

@@ -106,6 +106,33 @@ TEST(StreamIO, ShortOrBrokenInputFailsWithLoadingError) {
   }
 }
 
+// A value is one request to the stream, of exactly its size, both ways.
+TEST(StreamIO, FixedSizeValuesAreOneCallOfTheirSize) {
+  struct {
+    const char* Name;
+    ULONG Size;
+    std::function<void(IStream&)> Write;
+    std::function<void(IStream&)> Read;
+  } const cases[] = {
+      {"GUID", 16, [](IStream& s) { WriteGUID(s, GUID_NULL); }, [](IStream& s) { ReadGUID(s); }},
+      {"Integer", 4, [](IStream& s) { WriteInteger(s, -1); }, [](IStream& s) { ReadInteger(s); }},
+      {"Cardinal", 4, [](IStream& s) { WriteCardinal(s, 1); }, [](IStream& s) { ReadCardinal(s); }},
+      {"Color", 4, [](IStream& s) { WriteColor(s, 1); }, [](IStream& s) { ReadColor(s); }},
+      {"Boolean", 1, [](IStream& s) { WriteBoolean(s, true); }, [](IStream& s) { ReadBoolean(s); }},
+      {"Single", 4, [](IStream& s) { WriteSingle(s, 1); }, [](IStream& s) { ReadSingle(s); }},
+      {"Double", 8, [](IStream& s) { WriteDouble(s, 1); }, [](IStream& s) { ReadDouble(s); }},
+  };
+  for (const auto& c : cases) {
+    auto* raw = new testing::TCallRecordingStream;
+    ComPtr<IStream> s(raw);
+    c.Write(*s);
+    RewindStream(*s);
+    c.Read(*s);
+    EXPECT_EQ(std::vector<ULONG>{c.Size}, raw->Writes) << c.Name;
+    EXPECT_EQ(std::vector<ULONG>{c.Size}, raw->Reads) << c.Name;
+  }
+}
+
 // A single-pass stream that cannot seek: only what it delivers counts.
 class TForwardOnlyStream : public TOleMemoryStream {
  public:

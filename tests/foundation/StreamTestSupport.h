@@ -36,6 +36,21 @@ inline Bytes BytesOf(IStream& stream) {
   return Bytes(bytes, bytes + size);
 }
 
+// A memory stream that records the size of every Read and Write asked of it.
+class TCallRecordingStream : public TOleMemoryStream {
+ public:
+  HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
+    Reads.push_back(count);
+    return TOleMemoryStream::Read(buffer, count, read);
+  }
+  HRESULT Write(const void* buffer, ULONG count, ULONG* written) override {
+    Writes.push_back(count);
+    return TOleMemoryStream::Write(buffer, count, written);
+  }
+  std::vector<ULONG> Reads;
+  std::vector<ULONG> Writes;
+};
+
 // A fresh, empty folder for the running test under MERIVO_TEST_TMP.
 inline std::filesystem::path TestFolder() {
   const char* root = std::getenv("MERIVO_TEST_TMP");

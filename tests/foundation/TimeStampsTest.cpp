@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/ExceptionMessages.h"
 #include "foundation/Exceptions.h"
 
 namespace merivo {
@@ -33,7 +34,19 @@ TEST(TimeStamps, FileTimeStampIsTheLastWriteInUtc) {
   std::filesystem::last_write_time(path, file_clock::from_sys(written));
   EXPECT_EQ("20110304 050607", FileTimeStamp(path.string()));
   std::filesystem::remove(path);
-  EXPECT_THROW(FileTimeStamp(path.string()), E_ORV_FileDoesNotExist);
+}
+
+// The time stamp reads the file times as GetFileTimes does, so a file that
+// cannot be opened fails with the same sentence.
+TEST(TimeStamps, FileTimeStampOfAMissingFileFailsAsGetFileTimes) {
+  const std::string missing = (ScratchFolder() / "no-such-file.txt").string();
+  std::string sentence = "(nothing raised)";
+  try {
+    FileTimeStamp(missing);
+  } catch (const E_ORV&) {
+    sentence = GetExceptionMessage();
+  }
+  EXPECT_EQ("Failed to open file: '" + missing + "'.", sentence);
 }
 
 }  // namespace

@@ -21,6 +21,16 @@ TEST(VectorIO, AVectorIsTwelveBytesOfSinglesInOrder) {
   EXPECT_EQ((Bytes{0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x3F}), BytesOf(*stream));
 }
 
+TEST(VectorIO, AVectorIsOneCallOfTwelveBytes) {
+  auto* raw = new testing::TCallRecordingStream;
+  ComPtr<IStream> stream(raw);
+  WriteVector(*stream, {1, 2, 3});
+  stream->Seek(0, STREAM_SEEK_SET, nullptr);
+  EXPECT_EQ((TVector3D{1, 2, 3}), ReadVector(*stream));
+  EXPECT_EQ(std::vector<ULONG>{12}, raw->Writes);
+  EXPECT_EQ(std::vector<ULONG>{12}, raw->Reads);
+}
+
 TEST(VectorIO, RoundTripKeepsEveryBit) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const TVector3D values[] = {{0, -0.0f, 1e-45f}, {3.4e38f, -1.17549435e-38f, 0.1f}, {nan, 1, 2}};
