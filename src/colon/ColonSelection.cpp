@@ -223,8 +223,10 @@ TEditResult TColon::RotateSelectedGroups(bool ShiftDown) {
   for (int32_t g = 0; g < Mesenteries->Count(); ++g) {
     TMesenteryGroup& group = Mesenteries->GetItem(g);
     if (!GroupHasSelection(group)) continue;
-    const int32_t moved = group.Side + (ShiftDown ? -1 : 1);
-    group.Side = ((moved % SidesPerRing) + SidesPerRing) % SidesPerRing;
+    // A side read from a file may be any Int32; one step past either end
+    // must not overflow.
+    const int64_t moved = int64_t{group.Side} + (ShiftDown ? -1 : 1);
+    group.Side = static_cast<int32_t>(((moved % SidesPerRing) + SidesPerRing) % SidesPerRing);
   }
   Invalidate();
   return {true, true};

@@ -2,6 +2,7 @@
 // written in. Only the newest is written.
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/Exceptions.h"
 #include "foundation/StreamIO.h"
@@ -51,25 +52,37 @@ void TColonoscopySequenceNodes::LoadFromStream(IStream& Stream) {
     const TFrameListVersion& version = FindVersion(ReadGUID(Stream));
     const int32_t count = ReadInteger(Stream);
     ReserveForLoading(Stream, count, MinimumRecordSize(version));
-    // Links may point forwards, so every frame exists before the first
-    // record is read.
-    for (int32_t i = 0; i < count; ++i) Add(new TColonoscopySequenceNode());
+    // A frame is made only when its record arrives: from a stream that
+    // cannot tell its size, a count it cannot fill then costs no more than
+    // the records it holds. Links may point forwards, so they are kept as
+    // indices and resolved once every frame exists.
+    std::vector<int32_t> targets;
     for (int32_t i = 0; i < count; ++i) {
-      TColonoscopySequenceNode& frame = *GetItem(i);
+      auto* added = new TColonoscopySequenceNode();
+      try {
+        Add(added);
+      } catch (...) {
+        delete added;
+        throw;
+      }
+      TColonoscopySequenceNode& frame = *added;
       ReadBuffer(Stream, &frame.State, sizeof frame.State);
       frame.Text = ReadString(Stream);
-      for (auto*& link : frame.Links) {
+      for (int32_t slot = 0; slot < FrameLinkSlotCount; ++slot) {
         const int32_t target = ReadInteger(Stream);
-        if (target == -1) {
-          link = nullptr;
-        } else {
-          if (target < 0 || target >= count) throw E_ORV_InvalidListItemIndex();
-          link = GetItem(target);
-        }
+        if (target != -1 && (target < 0 || target >= count)) throw E_ORV_InvalidListItemIndex();
+        targets.push_back(target);
       }
       if (version.DirectionsReversed) ReverseDirections(frame.State);
       if (version.HasHidden) frame.Hidden = ReadBoolean(Stream);
       if (version.HasTaskCompleted) frame.TaskCompleted = ReadBoolean(Stream);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      TColonoscopySequenceNode& frame = *GetItem(i);
+      for (int32_t slot = 0; slot < FrameLinkSlotCount; ++slot) {
+        const int32_t target = targets[static_cast<size_t>(i) * FrameLinkSlotCount + static_cast<size_t>(slot)];
+        frame.Links[slot] = target == -1 ? nullptr : GetItem(target);
+      }
     }
   } catch (...) {
     Clear();

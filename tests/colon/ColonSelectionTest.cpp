@@ -1,5 +1,7 @@
 // Commands on the colon's selection.
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "colon/Colon.h"
@@ -157,6 +159,24 @@ TEST_F(ColonSelection, VisibilityDisconnectionAndRotationOfGroups) {
   colon->ClearSelection();
   EXPECT_FALSE(colon->GetSelectedGroupsVisible(visible));
   EXPECT_FALSE(colon->RotateSelectedGroups(false).Modified);
+}
+
+TEST_F(ColonSelection, RotationWrapsAnySideAFileMayHoldOntoTheRings) {
+  struct Case {
+    int32_t Side;
+    bool ShiftDown;
+    int32_t Expected;  // of 10 sides
+  };
+  const Case cases[] = {
+      {INT32_MAX, false, 8}, {INT32_MIN, true, 1}, {25, false, 6}, {-3, true, 6}, {9, false, 0},
+  };
+  AddGroups();
+  for (const Case& c : cases) {
+    SelectMembers({{0, 0}});
+    Group(0).Side = c.Side;
+    colon->RotateSelectedGroups(c.ShiftDown);
+    EXPECT_EQ(Group(0).Side, c.Expected) << c.Side;
+  }
 }
 
 TEST_F(ColonSelection, InflationStepsStopAtTheEnds) {

@@ -5,6 +5,7 @@
 
 #include "SequenceTestSupport.h"
 #include "foundation/Exceptions.h"
+#include "foundation/streams/MemoryStream.h"
 #include "sequence/ColonoscopySequenceNodes.h"
 
 namespace merivo {
@@ -91,6 +92,50 @@ TEST(FrameListFormat, ReadsEveryOlderVersion) {
     }
     EXPECT_EQ(frames.GetFrame(1), frames.GetFrame(0)->Links[taPushIn]);
   }
+}
+
+// A stream that cannot seek, as a host's stream may be: a loader cannot
+// learn how much is left.
+class TForwardOnlyStream : public TOleMemoryStream {
+ public:
+  HRESULT Seek(int64_t, DWORD, uint64_t*) override { return E_NOTIMPL; }
+};
+
+ComPtr<IStream> ForwardOnlyStreamWith(const Bytes& bytes) {
+  auto* raw = new TForwardOnlyStream;
+  ComPtr<IStream> stream(raw);
+  ULONG written = 0;
+  raw->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+  raw->TOleMemoryStream::Seek(0, STREAM_SEEK_SET, nullptr);
+  return stream;
+}
+
+class TCountingFrames : public TColonoscopySequenceNodes {
+ public:
+  int32_t FramesMade = 0;
+
+ protected:
+  void Notify(TORVObject* Item, int32_t Action) override {
+    if (Action == TORVList::Added) ++FramesMade;
+    TColonoscopySequenceNodes::Notify(Item, Action);
+  }
+};
+
+TEST(FrameListFormat, FromAStreamThatCannotSeekFramesAreMadeOnlyAsTheirRecordsArrive) {
+  const Bytes block = WriteFrameList(testing::NewestFrameListVersion, ThreeFrames());
+  TColonoscopySequenceNodes frames;
+  auto stream = ForwardOnlyStreamWith(block);
+  frames.LoadFromStream(*stream);
+  ASSERT_EQ(3, frames.GetCount());
+  EXPECT_EQ(frames.GetFrame(2), frames.GetFrame(0)->Links[taDeflate]);  // a link forwards
+  EXPECT_EQ(Bytes(block), Save(frames));
+
+  // A count of a million with one record behind it: one frame, not a million.
+  TCountingFrames counted;
+  auto hostile = ForwardOnlyStreamWith(WriteFrameList(testing::NewestFrameListVersion, {ThreeFrames()[0]}, 1'000'000));
+  EXPECT_THROW(counted.LoadFromStream(*hostile), E_ORV_LoadingError);
+  EXPECT_EQ(0, counted.GetCount());
+  EXPECT_LE(counted.FramesMade, 2);
 }
 
 TEST(FrameListFormat, LinksToFramesOfAnotherListAreNotSaved) {
