@@ -10,6 +10,7 @@
 
 #include "FuzzSupport.h"
 #include "endoscope/Endoscope.h"
+#include "support/OlderEndoscopeBlock.h"
 
 namespace merivo::fuzz {
 namespace {
@@ -42,44 +43,10 @@ std::unique_ptr<TEndoscope> MakeEndoscope(int32_t links, int32_t angulationLinks
   return endoscope;
 }
 
-// The older block of the same endoscope: every real a double.
+// The older block of the same endoscope.
 TBytes OlderBlock(const TEndoscope& endoscope) {
   ComPtr<IStream> s = CreateMemoryStream();
-  auto real = [&](float value) { WriteDouble(*s, value); };
-  auto vector = [&](const TVector3D& v) { real(v.X), real(v.Y), real(v.Z); };
-  const TEndoscopeParameters& p = endoscope.GetParameters();
-  WriteGUID(*s, TEndoscope::OlderFormatGUID);
-  WriteInteger(*s, p.NumLinks);
-  WriteInteger(*s, p.NumAngulationSectionLinks);
-  for (float value : {p.StretchingCoefficient, p.BendingCoefficient, p.TwistingCoefficient, p.NodeMass,
-                      p.NodeMomentOfInertia, p.PositionalDamping, p.AngularDamping, p.AngulationSectionLinkLength,
-                      p.BendingSectionLinkLength, p.PhysicalDiameter, p.VisualDiameter, p.CameraAngle,
-                      p.CameraLensDistance})
-    real(value);
-  vector(p.CameraOffset);
-  vector(p.ChannelOffset);
-  real(p.MeshAxialResolutionInAngulationSection);
-  real(p.MeshAxialResolutionInBendingSection);
-  WriteInteger(*s, p.NumSides);
-  const uint8_t unused[16] = {};
-  WriteBuffer(*s, unused, sizeof unused);
-  real(endoscope.GetAngulationX());
-  real(endoscope.GetAngulationY());
-  for (int32_t i = 0; i < EndoscopeNodeCapacity; ++i) {
-    const TEndoscopeNode& n = endoscope.GetNode(i);
-    for (const TVector3D& v : {n.Placement.Position, n.Placement.Direction, n.Placement.Up, n.Velocity, n.Acceleration,
-                               n.AngularVelocity, n.AngularAcceleration, n.Force, n.Torque})
-      vector(v);
-    const uint8_t tail[4] = {0, 0, 0, n.Fixed};
-    WriteBuffer(*s, tail, sizeof tail);
-  }
-  for (int32_t i = 0; i < EndoscopeLinkCapacity; ++i) {
-    const TEndoscopeLink& l = endoscope.GetLink(i);
-    for (const TVector3D& v : {l.Curve.A, l.Curve.B, l.Curve.C, l.Curve.D, l.Derivative.A, l.Derivative.B,
-                               l.Derivative.C, l.StartForce, l.StartTorque, l.EndForce, l.EndTorque})
-      vector(v);
-  }
-  endoscope.SaveTextureToStream(*s);
+  test_support::WriteOlderEndoscopeBlock(*s, endoscope);
   return BytesOf(*s);
 }
 

@@ -15,7 +15,10 @@ namespace merivo {
 namespace {
 
 using test::BuildBmp;
+using test::Cut;
 using test::SetLE;
+using test::ValidSmallBmp;
+using test::With;
 using Bytes = std::vector<uint8_t>;
 
 ComPtr<IStream> StreamOf(const Bytes& bytes) {
@@ -145,18 +148,9 @@ struct TBrokenCase {
   Bytes File;
 };
 
-Bytes Valid() { return BuildBmp({.Width = 2, .Height = 2, .Rows = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}}); }
-Bytes With(Bytes file, size_t at, uint64_t value, int size) {
-  SetLE(file, at, value, size);
-  return file;
-}
-Bytes Cut(Bytes file, size_t length) {
-  file.resize(length);
-  return file;
-}
 
 TEST(BitmapImage, BrokenPicturesRaiseLoadingErrorAndKeepThePictureItHad) {
-  const Bytes valid = Valid();
+  const Bytes valid = ValidSmallBmp();
   const std::vector<TBrokenCase> cases = {
       {"empty stream", {}},
       {"file header only", Cut(valid, 14)},
@@ -208,7 +202,7 @@ class TUnseekableStream : public TStreamWrapper {
 };
 
 TEST(BitmapImage, AStreamThatFailsUnderTheReaderIsALoadingError) {
-  ComPtr<TUnseekableStream> stream = MakeComObject<TUnseekableStream>(StreamOf(Valid()));
+  ComPtr<TUnseekableStream> stream = MakeComObject<TUnseekableStream>(StreamOf(ValidSmallBmp()));
   TBitmapImage image;
   try {
     image.LoadFromStream(*stream);

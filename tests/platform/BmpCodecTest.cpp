@@ -10,7 +10,10 @@ namespace merivo {
 namespace {
 
 using test::BuildBmp;
+using test::Cut;
 using test::SetLE;
+using test::ValidSmallBmp;
+using test::With;
 using test::TBmpSpec;
 using Bytes = std::vector<uint8_t>;
 
@@ -207,19 +210,10 @@ struct TBrokenCase {
   TBmpStatus Expected;
 };
 
-Bytes Valid24() { return BuildBmp({.Width = 2, .Height = 2, .Rows = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}}); }
-Bytes With(Bytes file, size_t at, uint64_t value, int size) {
-  SetLE(file, at, value, size);
-  return file;
-}
-Bytes Cut(Bytes file, size_t length) {
-  file.resize(length);
-  return file;
-}
 
 std::vector<TBrokenCase> BrokenCases() {
   using S = TBmpStatus;
-  const Bytes valid = Valid24();
+  const Bytes valid = ValidSmallBmp();
   Bytes profile = BuildBmp({.InfoSize = 124, .Width = 1, .Height = 1, .BitCount = 24, .Rows = {{1, 2, 3}}});
   SetLE(profile, 14 + 56, 0x4D424544, 4);
   SetLE(profile, 14 + 112, 0xFFFFFFFF, 4);

@@ -91,4 +91,18 @@ inline std::vector<uint8_t> BuildBmp(const TBmpSpec& spec) {
   return bytes;
 }
 
+// A small valid 24-bit picture, 2 x 2, and the two ways the broken-input
+// tables damage it: one field overwritten, or the file cut short.
+inline std::vector<uint8_t> ValidSmallBmp() {
+  return BuildBmp({.Width = 2, .Height = 2, .Rows = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}});
+}
+inline std::vector<uint8_t> With(std::vector<uint8_t> file, size_t at, uint64_t value, int size) {
+  SetLE(file, at, value, size);
+  return file;
+}
+inline std::vector<uint8_t> Cut(std::vector<uint8_t> file, size_t length) {
+  file.resize(length);
+  return file;
+}
+
 }  // namespace merivo::test

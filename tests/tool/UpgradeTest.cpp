@@ -10,6 +10,7 @@
 #include "foundation/StreamIO.h"
 #include "samples/SampleEndoscopes.h"
 #include "sequence/SequenceTestSupport.h"
+#include "support/OlderEndoscopeBlock.h"
 
 namespace merivo::testing {
 namespace {
@@ -32,44 +33,9 @@ TGUID FirstGUID(const std::string& File) {
   return id;
 }
 
-// The older endoscope block: the same values, every real a double.
 Bytes OlderEndoscopeBlock(const TEndoscope& Scope) {
   TBlockWriter w;
-  const auto real = [&](float value) { WriteDouble(*w, value); };
-  const auto vector = [&](const TVector3D& v) { real(v.X), real(v.Y), real(v.Z); };
-  const TEndoscopeParameters& p = Scope.GetParameters();
-  WriteGUID(*w, TEndoscope::OlderFormatGUID);
-  WriteInteger(*w, p.NumLinks);
-  WriteInteger(*w, p.NumAngulationSectionLinks);
-  for (float value : {p.StretchingCoefficient, p.BendingCoefficient, p.TwistingCoefficient, p.NodeMass,
-                      p.NodeMomentOfInertia, p.PositionalDamping, p.AngularDamping, p.AngulationSectionLinkLength,
-                      p.BendingSectionLinkLength, p.PhysicalDiameter, p.VisualDiameter, p.CameraAngle,
-                      p.CameraLensDistance})
-    real(value);
-  vector(p.CameraOffset);
-  vector(p.ChannelOffset);
-  real(p.MeshAxialResolutionInAngulationSection);
-  real(p.MeshAxialResolutionInBendingSection);
-  WriteInteger(*w, p.NumSides);
-  w.Append(Bytes(16, 0));
-  real(Scope.GetAngulationX());
-  real(Scope.GetAngulationY());
-  for (int32_t n = 0; n < EndoscopeNodeCapacity; ++n) {
-    const TEndoscopeNode& node = Scope.GetNode(n);
-    for (const TVector3D& v : {node.Placement.Position, node.Placement.Direction, node.Placement.Up, node.Velocity,
-                               node.Acceleration, node.AngularVelocity, node.AngularAcceleration, node.Force,
-                               node.Torque})
-      vector(v);
-    w.Append({0, 0, 0, node.Fixed});
-  }
-  for (int32_t l = 0; l < EndoscopeLinkCapacity; ++l) {
-    const TEndoscopeLink& link = Scope.GetLink(l);
-    for (const TVector3D& v : {link.Curve.A, link.Curve.B, link.Curve.C, link.Curve.D, link.Derivative.A,
-                               link.Derivative.B, link.Derivative.C, link.StartForce, link.StartTorque, link.EndForce,
-                               link.EndTorque})
-      vector(v);
-  }
-  Scope.SaveTextureToStream(*w);
+  test_support::WriteOlderEndoscopeBlock(*w, Scope);
   return w.Take();
 }
 
