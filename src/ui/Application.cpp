@@ -76,17 +76,18 @@ void TApplication::ApplicationStateChange(Qt::ApplicationState State) {
 
 void TApplication::ScheduleIdle() {
   if (!Active || IdleTimer.isActive()) return;
+  // Every call keeps its distance from the one before, also when an event
+  // ends the wait: a handler whose own work posts events (a repaint) must
+  // not make idle time spin.
   auto delay = std::chrono::microseconds(0);
-  if (MoreIdleWanted) {
-    const auto due = LastIdle + Interval;
-    const auto now = std::chrono::steady_clock::now();
-    if (due > now) delay = std::chrono::duration_cast<std::chrono::microseconds>(due - now);
-  }
+  const auto due = LastIdle + Interval;
+  const auto now = std::chrono::steady_clock::now();
+  if (due > now) delay = std::chrono::duration_cast<std::chrono::microseconds>(due - now);
   IdleTimer.start(std::chrono::duration_cast<std::chrono::milliseconds>(delay + std::chrono::microseconds(999)));
 }
 
 void TApplication::RunIdle() {
-  if (!Active) return;
+  if (!Active || ApplicationEvents().IdleHandlers.GetCount() == 0) return;
   LastIdle = std::chrono::steady_clock::now();
   bool done = true;
   try {

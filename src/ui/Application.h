@@ -7,10 +7,11 @@
 //    timer reaches the exception handlers instead of ending the program;
 //  - activation and deactivation of the application;
 //  - idle time: called when the application is active and its event queue
-//    has run dry; again and again while a handler leaves Done false, but no
-//    more often than the display shows pictures (so a simulation that runs
-//    from idle time steps once per picture); after Done true, only once
-//    more events have arrived; never while the application is inactive.
+//    has run dry; again and again while a handler leaves Done false; after
+//    Done true, only once more events have arrived; never while the
+//    application is inactive. Calls come no more often than the display
+//    shows pictures, so a simulation that runs from idle time steps once per
+//    picture, and a handler whose work posts events cannot make it spin.
 //
 // Idle calls come from the event loop, so they go on while a modal dialog
 // runs its own loop. It also keeps the key-state table of ui/KeyState.h.
@@ -51,7 +52,7 @@ class TApplication : public QApplication {
 
   QTimer IdleTimer;
   bool Active = false;
-  bool MoreIdleWanted = false;
+  bool MoreIdleWanted = false;  // the last handler left Done false
   std::chrono::microseconds Interval;
   std::chrono::steady_clock::time_point LastIdle;
 };

@@ -68,16 +68,30 @@ TEST_F(ApplicationEventsTest, IdleRepeatsWhileAskedAndWaitsForAnEventAfterDone) 
 }
 
 TEST_F(ApplicationEventsTest, IdleIsPacedToTheDisplayWhileHandlersAskForMore) {
-  App().SetIdleInterval(std::chrono::minutes(10));
   TTestForm form;
   int calls = 0;
   form.SetIdleHandler([&](void*, bool& Done) {
     ++calls;
+    App().SetIdleInterval(std::chrono::minutes(10));  // a very slow display from now on
     Done = false;
   });
   QCoreApplication::postEvent(&form, new QEvent(QEvent::User));
   TurnEventLoop(50);
   // Events arriving meanwhile do not hurry the next picture's step either.
+  QCoreApplication::postEvent(&form, new QEvent(QEvent::User));
+  TurnEventLoop(50);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ApplicationEventsTest, AHandlerWhoseWorkPostsEventsDoesNotMakeIdleTimeSpin) {
+  TTestForm form;
+  int calls = 0;
+  form.SetIdleHandler([&](void*, bool&) {
+    ++calls;
+    App().SetIdleInterval(std::chrono::minutes(10));
+    form.update();  // a repaint, as a view's idle step asks for
+    QCoreApplication::postEvent(&form, new QEvent(QEvent::User));
+  });
   QCoreApplication::postEvent(&form, new QEvent(QEvent::User));
   TurnEventLoop(50);
   EXPECT_EQ(calls, 1);
