@@ -195,6 +195,7 @@ class TMain : public QMainWindow, public TORVForm {
   TPlayerScene Scene;
   TRecentFiles RecentFiles;
   TColonOverlay Overlay;
+  std::vector<TSceneLayer> Layers;  // of the current draw, reused
   TEditorActions Actions;
   QWidget* Client = nullptr;
   TEditorView* LeftView = nullptr;

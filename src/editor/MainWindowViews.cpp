@@ -191,7 +191,8 @@ void TMain::DrawView(TEditorView& View) {
   TColon& colon = sequence.GetColon();
   colon.SetWireframe(Options.UseWireframeColon);
   const TGraphics3DFrame* endoscope = &sequence.GetEndoscope().GetFrame();
-  for (const TSceneLayer& layer : Scene.Layers(sequence)) {
+  Scene.CollectLayers(sequence, Layers);
+  for (const TSceneLayer& layer : Layers) {
     // The colon is edited without the endoscope in the way.
     if (layer.Frame == endoscope && EditMode == emEditColon) continue;
     viewer.DrawScene(*layer.Scene, *layer.Frame);
