@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -136,7 +137,9 @@ TEST_F(InstalledMerivo, ProgramsWithoutADesignedCommandLineAnswerVersionAndHelp)
     ++found;
     const TRun version = RunProgram(Bin(program), {"--version"});
     EXPECT_EQ(version.Status, 0) << program << ": " << version.Err;
-    EXPECT_EQ(version.Out, std::string(program) + " " MERIVO_VERSION "\n");
+    // One line: the program's name (a Qt program's application name) and the version.
+    EXPECT_TRUE(version.Out.ends_with(" " MERIVO_VERSION "\n")) << program << ": " << version.Out;
+    EXPECT_EQ(std::count(version.Out.begin(), version.Out.end(), '\n'), 1) << program << ": " << version.Out;
     const TRun help = RunProgram(Bin(program), {"--help"});
     EXPECT_EQ(help.Status, 0) << program << ": " << help.Err;
     EXPECT_NE(help.Out.find("--version"), std::string::npos) << program << ":\n" << help.Out;
