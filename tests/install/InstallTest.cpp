@@ -97,6 +97,8 @@ TEST_F(InstalledMerivo, HoldsTheProgramsTheirDataTheDocumentationAndTheDesktopFi
       "share/doc/merivo/README.md",
       "share/doc/merivo/copyright",
       "share/mime/packages/merivo.xml",
+      "share/man/man1/merivo-tool.1.gz",
+      "share/man/man1/merivo-render.1.gz",
   };
   for (const char* icon : {"apps/merivo-player", "apps/merivo-editor", "apps/merivo-endoscope-editor",
                            "mimetypes/application-x-merivo-animation", "mimetypes/application-x-merivo-endoscope"}) {
@@ -125,7 +127,7 @@ TEST_F(InstalledMerivo, HoldsNothingOfTheBuildOrOfTheLibrariesItUsed) {
       EXPECT_TRUE(name.starts_with("libmerivo-") && name.ends_with(".so")) << entry.path();
     }
   }
-  const std::set<std::string> shares = {"merivo", "doc", "mime", "icons", "applications", "dbus-1"};
+  const std::set<std::string> shares = {"merivo", "doc", "man", "mime", "icons", "applications", "dbus-1"};
   for (const fs::directory_entry& entry : fs::directory_iterator(Prefix() / "share"))
     EXPECT_TRUE(shares.count(entry.path().filename())) << entry.path();
 }
