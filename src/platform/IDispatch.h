@@ -25,9 +25,11 @@ class IDispatch : public IUnknown {
   ~IDispatch() = default;
 };
 
-// For objects that offer no type information and no late binding.
-template <class Interface>
-class TNoLateBinding : public Interface {
+// For objects that offer no type information and no late binding: put it
+// over the TComObject of a dispatch-derived interface,
+//   class TLogger : public TNoLateBinding<TComObject<ILogger>> { ... };
+template <class Base>
+class TNoLateBinding : public Base {
  public:
   HRESULT GetTypeInfoCount(uint32_t* count) override {
     if (!count) return E_POINTER;
@@ -44,9 +46,6 @@ class TNoLateBinding : public Interface {
   HRESULT Invoke(int32_t, const TGUID&, uint32_t, uint16_t, void*, void*, void*, uint32_t*) override {
     return E_NOTIMPL;
   }
-
- protected:
-  ~TNoLateBinding() = default;
 };
 
 }  // namespace merivo

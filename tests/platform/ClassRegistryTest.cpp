@@ -59,8 +59,10 @@ class TTestFactory : public TComObject<IClassFactory> {
 class ClassRegistry : public ::testing::Test {
  protected:
   void SetUp() override {
+    // One folder per test: the tests run in parallel.
     const char* root = std::getenv("MERIVO_TEST_TMP");
-    folder_ = std::filesystem::path(root && *root ? root : "/tmp/merivo-test") / "ClassRegistry";
+    folder_ = std::filesystem::path(root && *root ? root : "/tmp/merivo-test") /
+             (std::string("ClassRegistry.") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     const char* old = std::getenv("XDG_CONFIG_HOME");
