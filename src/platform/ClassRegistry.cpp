@@ -67,15 +67,23 @@ HRESULT AskServer(const std::string& path, const TGUID& clsid, const TGUID& iid,
 
 std::string RegistrationFile(const TGUID& clsid) { return ClassRegistrationFolder() + "/" + FormatGUID(clsid) + ".conf"; }
 
-// The library named by the class's registration file, if it names one.
-std::optional<std::string> RegisteredLibrary(const TGUID& clsid) {
-  std::ifstream file(RegistrationFile(clsid));
+// The library a registration file names, if it names one.
+std::optional<std::string> LibraryNamedBy(const std::string& registration) {
+  std::ifstream file(registration);
   std::string line;
   while (std::getline(file, line)) {
     constexpr std::string_view key = "InprocServer=";
     if (line.rfind(key, 0) == 0) return line.substr(key.size());
   }
   return std::nullopt;
+}
+
+// The registration files of a class, the user's first.
+std::vector<std::string> RegistrationFiles(const TGUID& clsid) {
+  std::vector<std::string> files{RegistrationFile(clsid)};
+  const std::string name = "/merivo/classes/" + FormatGUID(clsid) + ".conf";
+  for (const std::string& folder : SystemDataFolders()) files.push_back(folder + name);
+  return files;
 }
 
 std::vector<std::string> ServersBesideProgram() {
@@ -143,9 +151,11 @@ HRESULT GetClassObject(const TGUID& clsid, const TGUID& iid, void** object) {
   }
   if (local) return local->QueryInterface(iid, object);
 
-  if (auto library = RegisteredLibrary(clsid)) {
-    if (SUCCEEDED(AskServer(*library, clsid, iid, object)) && *object) return S_OK;
-    *object = nullptr;
+  for (const std::string& registration : RegistrationFiles(clsid)) {
+    if (auto library = LibraryNamedBy(registration)) {
+      if (SUCCEEDED(AskServer(*library, clsid, iid, object)) && *object) return S_OK;
+      *object = nullptr;
+    }
   }
   for (const std::string& path : ServersBesideProgram()) {
     if (SUCCEEDED(AskServer(path, clsid, iid, object)) && *object) return S_OK;
@@ -201,6 +211,21 @@ HRESULT RegisterInProcessServer(const TGUID& clsid, const std::string& descripti
 HRESULT UnregisterInProcessServer(const TGUID& clsid) {
   if (std::remove(RegistrationFile(clsid).c_str()) != 0 && errno != ENOENT) return E_ACCESSDENIED;
   return S_OK;
+}
+
+std::vector<std::string> SystemDataFolders() {
+  const char* variable = std::getenv("XDG_DATA_DIRS");
+  const std::string list = variable && *variable ? variable : "/usr/local/share:/usr/share";
+  std::vector<std::string> folders;
+  for (size_t start = 0; start <= list.size();) {
+    size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    std::string folder = list.substr(start, end - start);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (!folder.empty() && folder.front() == '/') folders.push_back(folder);  // relative entries are ignored
+    start = end + 1;
+  }
+  return folders;
 }
 
 std::string RunningProgramDirectory() {

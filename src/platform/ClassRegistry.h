@@ -4,10 +4,13 @@
 //
 //  1. class objects registered in this process (RegisterClassObject): a
 //     server that is running here, or a proxy that a transport put here;
-//  2. an in-process server named by the class's registration file,
-//     $XDG_CONFIG_HOME/merivo/classes/{CLSID}.conf (~/.config when the
-//     variable is unset or not absolute), written by the server's own
-//     DllRegisterServer;
+//  2. an in-process server named by the class's registration file: the
+//     user's, $XDG_CONFIG_HOME/merivo/classes/{CLSID}.conf (~/.config when
+//     the variable is unset or not absolute), written by the server's own
+//     DllRegisterServer; then the installation's, merivo/classes/{CLSID}.conf
+//     in each folder of $XDG_DATA_DIRS (/usr/local/share:/usr/share when
+//     unset), in that order. A file names the library as
+//     "InprocServer=/absolute/path.so";
 //  3. the libraries beside the running program ("libmerivo-*.so" in the
 //     folder of the executable), in name order.
 //
@@ -17,6 +20,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/ComPtr.h"
 #include "platform/IClassFactory.h"
@@ -57,6 +61,9 @@ std::string ClassRegistrationFolder();
 // reader never sees half of it.
 HRESULT RegisterInProcessServer(const TGUID& clsid, const std::string& description, const std::string& libraryPath);
 HRESULT UnregisterInProcessServer(const TGUID& clsid);
+
+// The absolute folders of $XDG_DATA_DIRS, without a final "/".
+std::vector<std::string> SystemDataFolders();
 
 // The folder of the running executable (without a final "/"); empty when
 // it cannot be found.

@@ -130,6 +130,33 @@ TEST_F(ClassRegistry, RefusesRelativeLibrariesAndSkipsRegistrationsThatServeNoth
   }
 }
 
+TEST_F(ClassRegistry, ReadsTheInstallationsFoldersInOrder) {
+  const char* old = std::getenv("XDG_DATA_DIRS");
+  const std::string saved = old ? old : "";
+  const struct {
+    const char* Variable;
+    std::vector<std::string> Folders;
+  } rows[] = {
+      {"", {"/usr/local/share", "/usr/share"}},
+      {"/opt/merivo/share/:relative/share::/usr/share", {"/opt/merivo/share", "/usr/share"}},
+  };
+  for (const auto& row : rows) {
+    setenv("XDG_DATA_DIRS", row.Variable, 1);
+    EXPECT_EQ(row.Folders, SystemDataFolders()) << row.Variable;
+  }
+  // An installation's registration that serves nothing is passed over.
+  const auto share = folder_ / "share";
+  std::filesystem::create_directories(share / "merivo/classes");
+  std::ofstream(share / "merivo/classes" / (FormatGUID(TestClass) + ".conf")) << "InprocServer=/nonexistent/lib.so\n";
+  setenv("XDG_DATA_DIRS", share.c_str(), 1);
+  void* object = nullptr;
+  EXPECT_EQ(REGDB_E_CLASSNOTREG, CreateComObject(TestClass, IID_ITestValue, &object));
+  if (old)
+    setenv("XDG_DATA_DIRS", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_DIRS");
+}
+
 TEST_F(ClassRegistry, UsesTheHomeConfigurationWhenTheVariableIsNotAbsolute) {
   setenv("XDG_CONFIG_HOME", "relative/config", 1);
   const char* home = std::getenv("HOME");
