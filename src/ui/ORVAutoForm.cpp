@@ -139,6 +139,8 @@ void TORVAutoForm::ResetToDefaults() {
       item.Control->SetDefaultValue();
     }
   }
+  // A default font may need another height.
+  Layout();
 }
 
 void TORVAutoForm::OkClick() {

@@ -13,6 +13,8 @@
 #include "ui/DisplayOptionsDialog.h"
 #include "ui/EditColor.h"
 #include "ui/EditFont.h"
+#include "ui/EditInteger.h"
+#include "ui/EditNumber.h"
 #include "ui/EnumerationGroupBox.h"
 #include "ui/Fonts.h"
 
@@ -162,11 +164,71 @@ TEST_F(DisplayOptionsDialogTest, LaysOutOneAlignedColumnWithTheButtonsCentredBel
   EXPECT_GT(buttons[0]->y(), items[4].Control->Widget().geometry().bottom());
   EXPECT_EQ(dialog.minimumHeight(), dialog.maximumHeight());
 
-  // A picture to look at: build/tests/ui/tmp/display-options.png.
+  // Pictures to look at: build/tests/ui/tmp/display-options*.png.
   const char* folder = std::getenv("MERIVO_TEST_TMP");
   if (folder) {
     QDir().mkpath(folder);
     EXPECT_TRUE(dialog.grab().save(QString::fromUtf8(folder) + "/display-options.png"));
+  }
+
+  // The default font is larger: its row grows and nothing overlaps.
+  dialog.DefaultButton()->click();
+  for (size_t i = 0; i + 1 < items.size(); ++i) {
+    EXPECT_LT(items[i].Control->Widget().geometry().bottom(), items[i + 1].Control->Widget().y()) << i;
+  }
+  EXPECT_GE(font.height(), font.sizeHint().height());
+  EXPECT_GT(dialog.Buttons()[0]->y(), items[4].Control->Widget().geometry().bottom());
+  if (folder) {
+    EXPECT_TRUE(dialog.grab().save(QString::fromUtf8(folder) + "/display-options-defaults.png"));
+  }
+}
+
+TEST(AutoForm, StoresOnlyAfterEveryFieldPassedItsCheck) {
+  TScriptedDialogs dialogs;
+  double stepSize = 0.01;
+  int32_t updates = 25;
+  bool wireframe = false;
+  TORVAutoForm form;
+  form.Setup(TFormBorderStyle::Sizeable, "Simulation", 0, 0, 120, 100, TORVAutoForm::ButtonsInARow, true, true, false);
+  auto* step = new TEditNumber(&form);
+  step->MinValue = 0.005;
+  step->MaxValue = 0.1;
+  step->Binding = BindTo(stepSize);
+  form.AddItem("Step size (s)", *step);
+  auto* count = new TEditInteger(&form);
+  count->MinValue = 1;
+  count->MaxValue = 100;
+  count->Binding = BindTo(updates);
+  form.AddItem("Steps per update", *count);
+  auto* box = new TBooleanCheckBox("Wireframe colon", false, &form);
+  box->Binding = BindTo(wireframe);
+  form.AddControl(*box);
+
+  dialogs.OnModal.push_back([&](QDialog& d) {
+    step->setText("0.02");
+    count->setText("250");
+    box->click();
+    form.OkButton()->click();  // refused: the count is out of range
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_EQ(dialogs.MessageTexts(), std::vector<QString>{"Value must be in the range 1 to 100."});
+    count->setText("50");
+    form.OkButton()->click();
+    return d.result();
+  });
+  EXPECT_TRUE(form.Execute());
+  EXPECT_DOUBLE_EQ(stepSize, 0.02);
+  EXPECT_EQ(updates, 50);
+  EXPECT_TRUE(wireframe);
+  EXPECT_EQ(form.DefaultButton(), nullptr);
+  EXPECT_FALSE(form.FixedHeight);  // sizeable
+
+  form.show();
+  EXPECT_EQ(step->x(), count->x());
+  EXPECT_EQ(step->width(), count->width());
+  form.resize(form.width() + 100, form.height());  // a wider dialog widens the fields
+  EXPECT_EQ(count->geometry().right() + 1, form.width() - 4);
+  if (const char* folder = std::getenv("MERIVO_TEST_TMP")) {
+    EXPECT_TRUE(form.grab().save(QString::fromUtf8(folder) + "/auto-form.png"));
   }
 }
 
