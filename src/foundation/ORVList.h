@@ -70,12 +70,14 @@ class TORVList : public TORVObject {
   bool IsSorted(const TORVListCompare& CompareFunction) const;
 
  protected:
-  // For list loaders, after reading the item count: a count outside
-  // 0..MaxCapacity raises E_ORV_InvalidListItemIndex; a count that the bytes
-  // left in the stream cannot hold (each item takes at least
-  // MinimumItemSize bytes) raises E_ORV_LoadingError before anything is
-  // reserved; otherwise the capacity is set to the count (for a stream that
-  // cannot tell its size, the list grows as items arrive instead).
+  // For list loaders, after reading the item count: a count that would take
+  // the list beyond MaxCapacity (or is negative) raises
+  // E_ORV_InvalidListItemIndex; a count that the bytes left in the stream
+  // cannot hold (each item takes at least MinimumItemSize bytes) raises
+  // E_ORV_LoadingError before anything is reserved; otherwise the capacity
+  // is set to the items held plus the count, so loaders that add to what a
+  // list holds can use it too (for a stream that cannot tell its size, the
+  // list grows as items arrive instead).
   void ReserveForLoading(IStream& Stream, int32_t ItemCount, int64_t MinimumItemSize);
 
  private:

@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "platform/ComPtr.h"
+#include "platform/IClassFactory.h"
+#include "platform/IDispatch.h"
 #include "platform/IStream.h"
 #include "platform/IUnknown.h"
 
@@ -38,6 +40,16 @@ template <>
 struct TInterfaceInfo<IStream> {
   static constexpr const TGUID& IID = IID_IStream;
   using Base = ISequentialStream;
+};
+template <>
+struct TInterfaceInfo<IDispatch> {
+  static constexpr const TGUID& IID = IID_IDispatch;
+  using Base = IUnknown;
+};
+template <>
+struct TInterfaceInfo<IClassFactory> {
+  static constexpr const TGUID& IID = IID_IClassFactory;
+  using Base = IUnknown;
 };
 
 namespace com_detail {
@@ -85,7 +97,15 @@ class TComObject : public Interfaces... {
   ULONG AddRef() override { return refCount_.fetch_add(1, std::memory_order_relaxed) + 1; }
   ULONG Release() override {
     ULONG remaining = refCount_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (remaining == 0) delete this;
+    if (remaining == 0) {
+      // BeforeDestruction runs while the object is still whole, so it may
+      // call virtual functions of the most derived class; the count is held
+      // at one meanwhile, so that references it takes and drops again do
+      // not free the object a second time.
+      refCount_.store(1, std::memory_order_relaxed);
+      BeforeDestruction();
+      delete this;
+    }
     return remaining;
   }
 
@@ -93,6 +113,10 @@ class TComObject : public Interfaces... {
 
  protected:
   virtual ~TComObject() = default;
+
+  // Runs once, when the last reference is released and before the
+  // destructors: the place for clean-up that needs the whole object.
+  virtual void BeforeDestruction() noexcept {}
 
   // Classes that answer for further identifiers extend this and fall back on it.
   virtual void* FindInterface(const TGUID& iid) noexcept { return FindComInterface<Interfaces...>(this, iid); }

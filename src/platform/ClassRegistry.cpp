@@ -1,0 +1,240 @@
+#include "platform/ClassRegistry.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace merivo {
+namespace {
+
+struct TRegisteredClassObject {
+  uint32_t Cookie;
+  TGUID Clsid;
+  ComPtr<IClassFactory> Factory;
+};
+
+struct TRegistry {
+  std::mutex Lock;
+  std::vector<TRegisteredClassObject> ClassObjects;  // newest last
+  uint32_t NextCookie = 1;
+  std::map<std::string, TDllGetClassObject> Libraries;  // by path; never unloaded
+};
+
+TRegistry& Registry() {
+  static TRegistry* registry = new TRegistry();  // outlives static destruction: libraries may call in late
+  return *registry;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The library's entry point, loading it on first use; null when the file
+// is no server.
+TDllGetClassObject LoadServer(const std::string& path) {
+  TRegistry& registry = Registry();
+  {
+    std::lock_guard guard(registry.Lock);
+    if (auto found = registry.Libraries.find(path); found != registry.Libraries.end()) return found->second;
+  }
+  if (path.empty() || path.front() != '/' || !IsRegularFile(path)) return nullptr;
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return nullptr;
+  auto entry = reinterpret_cast<TDllGetClassObject>(dlsym(handle, "DllGetClassObject"));
+  std::lock_guard guard(registry.Lock);
+  registry.Libraries.emplace(path, entry);
+  return entry;
+}
+
+HRESULT AskServer(const std::string& path, const TGUID& clsid, const TGUID& iid, void** object) {
+  TDllGetClassObject entry = LoadServer(path);
+  if (!entry) return REGDB_E_CLASSNOTREG;
+  return entry(clsid, iid, object);
+}
+
+std::string RegistrationFile(const TGUID& clsid) { return ClassRegistrationFolder() + "/" + FormatGUID(clsid) + ".conf"; }
+
+// The library a registration file names, if it names one.
+std::optional<std::string> LibraryNamedBy(const std::string& registration) {
+  std::ifstream file(registration);
+  std::string line;
+  while (std::getline(file, line)) {
+    constexpr std::string_view key = "InprocServer=";
+    if (line.rfind(key, 0) == 0) return line.substr(key.size());
+  }
+  return std::nullopt;
+}
+
+// The registration files of a class, the user's first.
+std::vector<std::string> RegistrationFiles(const TGUID& clsid) {
+  std::vector<std::string> files{RegistrationFile(clsid)};
+  const std::string name = "/merivo/classes/" + FormatGUID(clsid) + ".conf";
+  for (const std::string& folder : SystemDataFolders()) files.push_back(folder + name);
+  return files;
+}
+
+std::vector<std::string> ServersBesideProgram() {
+  std::vector<std::string> paths;
+  const std::string folder = RunningProgramDirectory();
+  if (folder.empty()) return paths;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.rfind("libmerivo-", 0) == 0 && name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0)
+        paths.push_back(folder + "/" + name);
+    }
+    closedir(dir);
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+bool CreateFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string prefix = path.substr(0, slash);
+    if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) return true;
+  }
+}
+
+}  // namespace
+
+HRESULT RegisterClassObject(const TGUID& clsid, IClassFactory* factory, uint32_t* cookie) {
+  if (!factory || !cookie) return E_POINTER;
+  TRegistry& registry = Registry();
+  std::lock_guard guard(registry.Lock);
+  *cookie = registry.NextCookie++;
+  registry.ClassObjects.push_back({*cookie, clsid, ComPtr<IClassFactory>(factory)});
+  return S_OK;
+}
+
+HRESULT RevokeClassObject(uint32_t cookie) {
+  ComPtr<IClassFactory> released;  // released outside the lock: the factory may call back in
+  TRegistry& registry = Registry();
+  {
+    std::lock_guard guard(registry.Lock);
+    auto& objects = registry.ClassObjects;
+    auto found = std::find_if(objects.begin(), objects.end(), [&](const auto& o) { return o.Cookie == cookie; });
+    if (found == objects.end()) return E_INVALIDARG;
+    released = std::move(found->Factory);
+    objects.erase(found);
+  }
+  return S_OK;
+}
+
+HRESULT GetClassObject(const TGUID& clsid, const TGUID& iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  ComPtr<IClassFactory> local;
+  {
+    TRegistry& registry = Registry();
+    std::lock_guard guard(registry.Lock);
+    for (auto it = registry.ClassObjects.rbegin(); it != registry.ClassObjects.rend(); ++it) {
+      if (it->Clsid == clsid) {
+        local = it->Factory;
+        break;
+      }
+    }
+  }
+  if (local) return local->QueryInterface(iid, object);
+
+  for (const std::string& registration : RegistrationFiles(clsid)) {
+    if (auto library = LibraryNamedBy(registration)) {
+      if (SUCCEEDED(AskServer(*library, clsid, iid, object)) && *object) return S_OK;
+      *object = nullptr;
+    }
+  }
+  for (const std::string& path : ServersBesideProgram()) {
+    if (SUCCEEDED(AskServer(path, clsid, iid, object)) && *object) return S_OK;
+    *object = nullptr;
+  }
+  return REGDB_E_CLASSNOTREG;
+}
+
+HRESULT CreateComObject(const TGUID& clsid, const TGUID& iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  ComPtr<IClassFactory> factory;
+  HRESULT hr = GetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(factory.Put()));
+  if (FAILED(hr)) return hr;
+  return factory->CreateInstance(nullptr, iid, object);
+}
+
+std::string ClassRegistrationFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string base;
+  if (config && config[0] == '/') {
+    base = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home ? home : "") + "/.config";
+  }
+  return base + "/merivo/classes";
+}
+
+HRESULT RegisterInProcessServer(const TGUID& clsid, const std::string& description, const std::string& libraryPath) {
+  if (libraryPath.empty() || libraryPath.front() != '/') return E_INVALIDARG;
+  if (description.find('\n') != std::string::npos || libraryPath.find('\n') != std::string::npos) return E_INVALIDARG;
+  const std::string folder = ClassRegistrationFolder();
+  if (!CreateFolders(folder)) return E_ACCESSDENIED;
+  const std::string target = RegistrationFile(clsid);
+  const std::string temporary = target + ".tmp." + std::to_string(getpid());
+  {
+    std::ofstream file(temporary, std::ios::trunc);
+    file << "Description=" << description << "\nInprocServer=" << libraryPath << "\n";
+    file.flush();
+    if (!file) {
+      std::remove(temporary.c_str());
+      return STG_E_WRITEFAULT;
+    }
+  }
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return STG_E_WRITEFAULT;
+  }
+  return S_OK;
+}
+
+HRESULT UnregisterInProcessServer(const TGUID& clsid) {
+  if (std::remove(RegistrationFile(clsid).c_str()) != 0 && errno != ENOENT) return E_ACCESSDENIED;
+  return S_OK;
+}
+
+std::vector<std::string> SystemDataFolders() {
+  const char* variable = std::getenv("XDG_DATA_DIRS");
+  const std::string list = variable && *variable ? variable : "/usr/local/share:/usr/share";
+  std::vector<std::string> folders;
+  for (size_t start = 0; start <= list.size();) {
+    size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    std::string folder = list.substr(start, end - start);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (!folder.empty() && folder.front() == '/') folders.push_back(folder);  // relative entries are ignored
+    start = end + 1;
+  }
+  return folders;
+}
+
+std::string RunningProgramDirectory() {
+  char buffer[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return {};
+  const std::string path(buffer, static_cast<size_t>(length));
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace merivo
