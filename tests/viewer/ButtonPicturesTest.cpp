@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -114,6 +115,7 @@ TEST(ButtonPictures, ContactSheet) {
     }
   }
   painter.end();
+  QDir().mkpath(QString::fromUtf8(folder));
   const QString name = QString::fromUtf8(folder) + "/button-pictures.png";
   EXPECT_TRUE(sheet.scaled(sheet.size() * 2, Qt::KeepAspectRatio, Qt::FastTransformation).save(name));
 }
