@@ -67,7 +67,7 @@ TGraphicsDevice& TGraphics3DObjectViewer::Device() const {
 
 std::string TGraphics3DObjectViewer::EffectFileName() const {
   if (!EffectFileOverride.empty()) return EffectFileOverride;
-  return ProgramModuleDirectory() + "/" + GraphicObjectsEffectFileName;
+  return FindProgramDataFile(GraphicObjectsEffectFileName);
 }
 
 void TGraphics3DObjectViewer::RequireGraphics() {
