@@ -10,7 +10,9 @@ int main(int argc, char** argv) {
   // The graphics device draws in a context of its own that every view shares.
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);
-  QApplication::setApplicationName("Merivo Player");
+  // The program's name answers --version; people see the display name.
+  QApplication::setApplicationName("merivo-player");
+  QApplication::setApplicationDisplayName("Merivo Player");
   QApplication::setOrganizationName("Talvane");
   QApplication::setApplicationVersion(QStringLiteral(MERIVO_VERSION));
   QApplication::setDesktopFileName("merivo-player");
