@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "foundation/ExceptionMessages.h"
-#include "playerscene/AnimationFramePictures.h"
+#include "graphics/AnimationFramePictures.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "maths/Angles.h"
 #include "maths/Rotations.h"
 #include "maths/Vectors.h"
-#include "playerscene/FrameNumberCaption.h"
+#include "graphics/FrameNumberCaption.h"
 #include "sequence/TraineeActions.h"
 #include "viewer/ControlPanel.h"
 #include "widgets/RenderControl.h"
@@ -372,7 +372,8 @@ void TAnimationViewer::DrawScene() {
   } else {
     Scene.HideArrow();
   }
-  for (const TSceneLayer& layer : Scene.Layers(Sequence)) viewer.DrawScene(*layer.Scene, *layer.Frame);
+  Scene.CollectLayers(Sequence, Layers);
+  for (const TSceneLayer& layer : Layers) viewer.DrawScene(*layer.Scene, *layer.Frame);
 }
 
 QString TAnimationViewer::GetFailureText() const {

@@ -20,6 +20,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/SystemColors.h"
 #include "graphics/GraphicsDevice.h"
@@ -148,6 +149,7 @@ class TAnimationViewer : public QWidget {
   QLabel* CaptionLabel = nullptr;
   TColonoscopySequence Sequence;
   TPlayerScene Scene;
+  std::vector<TSceneLayer> Layers;  // reused by every redraw
   QTimer MotionTimer;
   QTimer RepaintTimer;
   TClock Clock;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,8 +42,10 @@ struct TRun {
   std::string Out, Err;
 };
 
-TRun RunProgram(const fs::path& Program, const std::vector<std::string>& Args) {
+TRun RunProgram(const fs::path& Program, const std::vector<std::string>& Args,
+                const QProcessEnvironment& Environment = QProcessEnvironment::systemEnvironment()) {
   QProcess process;
+  process.setProcessEnvironment(Environment);
   QStringList arguments;
   for (const std::string& arg : Args) arguments << QString::fromStdString(arg);
   process.start(QString::fromStdString(Program.string()), arguments);
@@ -94,6 +97,8 @@ TEST_F(InstalledMerivo, HoldsTheProgramsTheirDataTheDocumentationAndTheDesktopFi
       "share/doc/merivo/README.md",
       "share/doc/merivo/copyright",
       "share/mime/packages/merivo.xml",
+      "share/man/man1/merivo-tool.1.gz",
+      "share/man/man1/merivo-render.1.gz",
   };
   for (const char* icon : {"apps/merivo-player", "apps/merivo-editor", "apps/merivo-endoscope-editor",
                            "mimetypes/application-x-merivo-animation", "mimetypes/application-x-merivo-endoscope"}) {
@@ -122,7 +127,7 @@ TEST_F(InstalledMerivo, HoldsNothingOfTheBuildOrOfTheLibrariesItUsed) {
       EXPECT_TRUE(name.starts_with("libmerivo-") && name.ends_with(".so")) << entry.path();
     }
   }
-  const std::set<std::string> shares = {"merivo", "doc", "mime", "icons", "applications", "dbus-1"};
+  const std::set<std::string> shares = {"merivo", "doc", "man", "mime", "icons", "applications", "dbus-1"};
   for (const fs::directory_entry& entry : fs::directory_iterator(Prefix() / "share"))
     EXPECT_TRUE(shares.count(entry.path().filename())) << entry.path();
 }
@@ -136,7 +141,9 @@ TEST_F(InstalledMerivo, ProgramsWithoutADesignedCommandLineAnswerVersionAndHelp)
     ++found;
     const TRun version = RunProgram(Bin(program), {"--version"});
     EXPECT_EQ(version.Status, 0) << program << ": " << version.Err;
-    EXPECT_EQ(version.Out, std::string(program) + " " MERIVO_VERSION "\n");
+    // One line: the program's name (a Qt program's application name) and the version.
+    EXPECT_TRUE(version.Out.ends_with(" " MERIVO_VERSION "\n")) << program << ": " << version.Out;
+    EXPECT_EQ(std::count(version.Out.begin(), version.Out.end(), '\n'), 1) << program << ": " << version.Out;
     const TRun help = RunProgram(Bin(program), {"--help"});
     EXPECT_EQ(help.Status, 0) << program << ": " << help.Err;
     EXPECT_NE(help.Out.find("--version"), std::string::npos) << program << ":\n" << help.Out;
@@ -205,6 +212,57 @@ TEST_F(InstalledMerivo, MenuEntriesPassTheValidatorAndStartInstalledPrograms) {
     for (const char* complaint : {"error:", "warning:"})
       EXPECT_EQ(run.Out.find(complaint), std::string::npos) << entry << ":\n" << run.Out;
   }
+}
+
+// What a file manager on GLib does with an animation: GIO, given the
+// installed file types and menu entries (with the caches the package's
+// scripts refresh), recognises demo.bin by content, opens it in the player
+// and offers the editor besides. Programs not installed yet stand in as
+// stubs, so the entries are checked as they will be installed.
+TEST_F(InstalledMerivo, FileManagersPlayAnAnimationAndOfferTheEditor) {
+  const fs::path data = Folder / "data", stubs = Folder / "stubs";
+  fs::create_directories(data / "applications");
+  fs::create_directories(data / "mime/packages");
+  fs::create_directories(stubs);
+  fs::create_directories(Folder / "config");
+  const fs::path installed = Prefix() / "share/applications";
+  const fs::path entries = fs::exists(installed / "merivo-player.desktop") && fs::exists(installed / "merivo-editor.desktop")
+                               ? installed
+                               : fs::path(MERIVO_PACKAGING_DIR "/applications");
+  for (const fs::directory_entry& entry : fs::directory_iterator(entries))
+    fs::copy_file(entry.path(), data / "applications" / entry.path().filename());
+  for (const char* program : {"merivo-player", "merivo-editor"}) {
+    if (fs::exists(Bin(program))) continue;
+    std::ofstream(stubs / program) << "#!/bin/sh\n";
+    fs::permissions(stubs / program, fs::perms::owner_all);
+  }
+  fs::copy_file(Prefix() / "share/mime/packages/merivo.xml", data / "mime/packages/merivo.xml");
+  ASSERT_EQ(RunProgram("update-mime-database", {(data / "mime").string()}).Status, 0);
+  ASSERT_EQ(RunProgram("update-desktop-database", {(data / "applications").string()}).Status, 0);
+
+  QProcessEnvironment environment;
+  environment.insert("HOME", QString::fromStdString(Folder.string()));
+  environment.insert("PATH", QString::fromStdString((Prefix() / "bin").string() + ":" + stubs.string() + ":/usr/bin:/bin"));
+  environment.insert("XDG_DATA_HOME", QString::fromStdString(data.string()));
+  environment.insert("XDG_DATA_DIRS", "/usr/share");
+  environment.insert("XDG_CONFIG_HOME", QString::fromStdString((Folder / "config").string()));
+  environment.insert("XDG_CONFIG_DIRS", QString::fromStdString((Folder / "config").string()));
+  const auto gio = [&](const std::vector<std::string>& Args) {
+    const TRun run = RunProgram("gio", Args, environment);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    return run.Out;
+  };
+
+  EXPECT_NE(gio({"info", "--attributes=standard::content-type", Demo("demo.bin").string()})
+                .find("standard::content-type: " + AnimationType),
+            std::string::npos);
+  const std::string animation = gio({"mime", AnimationType});
+  const std::string defaultLine = animation.substr(0, animation.find('\n'));
+  EXPECT_TRUE(defaultLine.ends_with(": merivo-player.desktop")) << animation;
+  EXPECT_NE(animation.find("Registered applications:"), std::string::npos) << animation;
+  EXPECT_NE(animation.find("\tmerivo-editor.desktop"), std::string::npos) << animation;
+  const std::string endoscope = gio({"mime", EndoscopeType});
+  EXPECT_TRUE(endoscope.substr(0, endoscope.find('\n')).ends_with(": merivo-endoscope-editor.desktop")) << endoscope;
 }
 
 // ---- File types by content ----

@@ -1,4 +1,4 @@
-#include "AnimationTestSupport.h"
+#include "support/AnimationTestSupport.h"
 
 #include <gtest/gtest.h>
 
