@@ -36,11 +36,12 @@ bool IsRegularFile(const std::string& Path) {
 std::string Below(std::string Folder, std::string_view Relative) {
   while (Relative.starts_with("../")) {
     const auto slash = Folder.rfind('/');
-    if (slash == std::string::npos || slash == 0) return {};
-    Folder.resize(slash);
+    if (slash == std::string::npos) return {};
+    Folder.resize(slash);  // "" once at the root
     Relative.remove_prefix(3);
   }
-  return Relative.empty() ? Folder : Folder + "/" + std::string(Relative);
+  if (Relative.empty()) return Folder.empty() ? "/" : Folder;
+  return Folder + "/" + std::string(Relative);
 }
 
 }  // namespace

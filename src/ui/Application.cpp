@@ -18,6 +18,8 @@ std::chrono::microseconds PictureInterval() {
   return std::chrono::microseconds(static_cast<int64_t>(1e6 / hertz));
 }
 
+int IdleSuspensions = 0;
+
 // An exception handler that fails itself has nobody left to tell.
 void PassOn(void* Sender, const std::exception_ptr& Failure) {
   try {
@@ -88,15 +90,32 @@ void TApplication::ScheduleIdle() {
 
 void TApplication::RunIdle() {
   if (!Active || ApplicationEvents().IdleHandlers.GetCount() == 0) return;
+  if (InIdle || IdleSuspensions > 0) {
+    IdleOwed = true;  // made up for once the handler or the dialog is done
+    return;
+  }
+  IdleOwed = false;
   LastIdle = std::chrono::steady_clock::now();
   bool done = true;
+  InIdle = true;
   try {
     ApplicationEvents().HandleIdle(this, done);
   } catch (...) {
     PassOn(this, std::current_exception());
   }
+  InIdle = false;
   MoreIdleWanted = !done;
-  if (MoreIdleWanted) ScheduleIdle();
+  if (MoreIdleWanted || IdleOwed) ScheduleIdle();
+}
+
+TIdleSuspension::TIdleSuspension() { ++IdleSuspensions; }
+
+TIdleSuspension::~TIdleSuspension() {
+  if (--IdleSuspensions > 0) return;
+  TApplication* application = TApplication::Instance();
+  if (application && (application->MoreIdleWanted || application->IdleOwed)) {
+    application->ScheduleIdle();
+  }
 }
 
 }  // namespace merivo

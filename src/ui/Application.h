@@ -13,8 +13,12 @@
 //    shows pictures, so a simulation that runs from idle time steps once per
 //    picture, and a handler whose work posts events cannot make it spin.
 //
-// Idle calls come from the event loop, so they go on while a modal dialog
-// runs its own loop. It also keeps the key-state table of ui/KeyState.h.
+// Idle calls come from the event loop, so they go on while one of the
+// program's own modal dialogs runs its loop; but not while a message box or
+// a file, colour or font dialog is open (TIdleSuspension: those hold the
+// application in loops of their own), and an idle handler is never called
+// again while it runs (a dialog it opens does not idle into it). It also
+// keeps the key-state table of ui/KeyState.h.
 
 #include <QApplication>
 #include <QTimer>
@@ -47,14 +51,30 @@ class TApplication : public QApplication {
   void ApplicationStateChange(Qt::ApplicationState State);
 
  private:
+  friend class TIdleSuspension;
   void ScheduleIdle();
   void RunIdle();
 
   QTimer IdleTimer;
   bool Active = false;
+  bool InIdle = false;
+  bool IdleOwed = false;  // a call fell due while idle time was held
   bool MoreIdleWanted = false;  // the last handler left Done false
   std::chrono::microseconds Interval;
   std::chrono::steady_clock::time_point LastIdle;
+};
+
+// No idle calls while one lives. The message boxes and the file, colour
+// and font dialogs of Dialogs() hold one while they are open, as the
+// system's own loops of such dialogs never idled the application: a
+// simulation step that fails and reports its failure in a box is not run
+// again behind that box.
+class TIdleSuspension {
+ public:
+  TIdleSuspension();
+  ~TIdleSuspension();
+  TIdleSuspension(const TIdleSuspension&) = delete;
+  TIdleSuspension& operator=(const TIdleSuspension&) = delete;
 };
 
 }  // namespace merivo

@@ -163,8 +163,9 @@ void TRenderControl::Present() {
   if (!GraphicsReady || !BackSurface || !isVisible() || width() == 0 || height() == 0) return;
   try {
     TGraphicsDevice::CopySurfaceToFramebuffer(*BackSurface, defaultFramebufferObject(), PixelWidth(), PixelHeight());
-    // The device clears with alpha 0; the window must show the picture
-    // opaque, also to those who grab it and to text painted over it.
+    // The device's pictures carry no opacity (a cleared background has
+    // alpha 0, as the design's colours have no alpha); the window would
+    // blend them with what lies beneath. Make the shown picture opaque.
     QOpenGLFunctions* gl = context()->functions();
     gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     gl->glClearColor(0, 0, 0, 1);

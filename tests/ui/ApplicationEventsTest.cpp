@@ -97,6 +97,42 @@ TEST_F(ApplicationEventsTest, AHandlerWhoseWorkPostsEventsDoesNotMakeIdleTimeSpi
   EXPECT_EQ(calls, 1);
 }
 
+TEST_F(ApplicationEventsTest, AnIdleHandlerIsNotCalledAgainFromALoopItRuns) {
+  TTestForm form;
+  int calls = 0, deepest = 0, depth = 0;
+  form.SetIdleHandler([&](void*, bool& Done) {
+    ++calls;
+    deepest = std::max(deepest, ++depth);
+    if (calls == 1) {
+      QCoreApplication::postEvent(&form, new QEvent(QEvent::User));
+      TurnEventLoop();  // as a modal dialog opened here would
+    }
+    --depth;
+    Done = calls >= 2;
+  });
+  QCoreApplication::postEvent(&form, new QEvent(QEvent::User));
+  TurnEventLoop();
+  EXPECT_EQ(deepest, 1);
+  EXPECT_EQ(calls, 2);  // it asked for more once the loop was over
+}
+
+TEST_F(ApplicationEventsTest, NoIdleTimeWhileSuspendedForASystemDialog) {
+  TTestForm form;
+  int calls = 0;
+  form.SetIdleHandler([&](void*, bool& Done) {
+    ++calls;
+    Done = false;
+  });
+  {
+    const TIdleSuspension messageBoxOpen;
+    QCoreApplication::postEvent(&form, new QEvent(QEvent::User));
+    TurnEventLoop();
+    EXPECT_EQ(calls, 0);
+  }
+  TurnEventLoop();
+  EXPECT_GE(calls, 1);
+}
+
 TEST_F(ApplicationEventsTest, NoIdleTimeWhileTheApplicationIsInactive) {
   TTestForm form;
   int calls = 0, activations = 0, deactivations = 0;

@@ -6,6 +6,7 @@
 #include "support/ScriptedDialogs.h"
 #include "ui/Dialogs.h"
 #include "ui/ExceptionMessageBox.h"
+#include "ui/ReleaseMessages.h"
 
 namespace merivo {
 namespace {
@@ -95,6 +96,16 @@ TEST(ShowExceptionMessage, ShowsTheSentenceOfTheFailureInAWarningBox) {
   EXPECT_TRUE(dialogs.Messages[0].Caption.isEmpty());
   EXPECT_EQ(dialogs.Messages[1].Text, "Out of memory.");
   EXPECT_EQ(dialogs.Messages[1].Owner, nullptr);
+}
+
+TEST(ShowReleaseFailureMessage, IsAPlainBoxOfTheApplication) {
+  TScriptedDialogs dialogs;
+  ShowReleaseFailureMessage("Failed to free COM object 'OpenGLContext' due to non-zero reference count (1).");
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0].Owner, nullptr);
+  EXPECT_EQ(dialogs.Messages[0].Icon, TMessageIcon::None);
+  EXPECT_EQ(dialogs.Messages[0].Buttons, TMessageButtons::Ok);
+  EXPECT_TRUE(dialogs.Messages[0].Caption.isEmpty());
 }
 
 }  // namespace

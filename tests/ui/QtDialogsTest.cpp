@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "ui/Application.h"
+#include "ui/ORVForm.h"
 #include "ui/internal/QtDialogs.h"
 
 namespace merivo {
@@ -41,6 +43,32 @@ TEST(QtDialogs, AQuestionShowsItsButtonsAndCaptionAndAnswersWithTheButtonPressed
   EXPECT_EQ(caption, "Merivo Test");  // no caption given: the application's name
   EXPECT_EQ(text, request.Text);
   EXPECT_EQ(icon, QMessageBox::Question);
+}
+
+TEST(QtDialogs, AMessageBoxHoldsTheApplicationsIdleTime) {
+  TApplication& application = *TApplication::Instance();
+  application.SetIdleInterval(std::chrono::microseconds(0));
+  application.ApplicationStateChange(Qt::ApplicationActive);
+  QWidget window;
+  TORVForm form(window);
+  int calls = 0;
+  form.SetIdleHandler([&](void*, bool& Done) {
+    ++calls;
+    Done = false;
+  });
+  internal::TQtDialogs dialogs;
+  int callsBehindTheBox = -1;
+  WhenModal<QMessageBox>([&](QMessageBox& box) {
+    const int before = calls;
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    callsBehindTheBox = calls - before;
+    box.accept();
+  });
+  dialogs.ShowMessage({});
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(callsBehindTheBox, 0);
+  EXPECT_GE(calls, 1);  // and it comes back once the box is gone
+  application.ApplicationStateChange(Qt::ApplicationInactive);
 }
 
 TEST(QtDialogs, EscapeOnAQuestionCancels) {

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "ui/Application.h"
+
 namespace merivo::internal {
 
 namespace {
@@ -60,6 +62,7 @@ QFileDialog* MakeFileDialog(const TFileRequest& Request, QFileDialog::AcceptMode
 }
 
 std::optional<QString> RunFileDialog(const TFileRequest& Request, QFileDialog::AcceptMode Mode) {
+  const TIdleSuspension noIdle;
   std::unique_ptr<QFileDialog> dialog(MakeFileDialog(Request, Mode));
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
   return dialog->selectedFiles().constFirst();
@@ -73,6 +76,7 @@ TMessageAnswer TQtDialogs::ShowMessage(const TMessageRequest& Request) {
   if (Request.Buttons == TMessageButtons::YesNoCancel) box.setEscapeButton(QMessageBox::Cancel);
   box.raise();
   box.activateWindow();
+  const TIdleSuspension noIdle;
   return FromQtButton(box.exec(), Request.Buttons);
 }
 
@@ -87,12 +91,14 @@ std::optional<QString> TQtDialogs::ChooseFileToSave(const TFileRequest& Request)
 }
 
 std::optional<QColor> TQtDialogs::ChooseColor(QWidget* Owner, const QColor& Initial) {
+  const TIdleSuspension noIdle;
   const QColor chosen = QColorDialog::getColor(Initial, Owner);
   if (!chosen.isValid()) return std::nullopt;
   return chosen;
 }
 
 std::optional<QFont> TQtDialogs::ChooseFont(QWidget* Owner, const QFont& Initial) {
+  const TIdleSuspension noIdle;
   bool ok = false;
   const QFont chosen = QFontDialog::getFont(&ok, Initial, Owner);
   if (!ok) return std::nullopt;
