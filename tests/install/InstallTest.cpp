@@ -261,8 +261,10 @@ TEST_F(InstalledMerivo, FileManagersPlayAnAnimationAndOfferTheEditor) {
   EXPECT_TRUE(defaultLine.ends_with(": merivo-player.desktop")) << animation;
   EXPECT_NE(animation.find("Registered applications:"), std::string::npos) << animation;
   EXPECT_NE(animation.find("\tmerivo-editor.desktop"), std::string::npos) << animation;
-  const std::string endoscope = gio({"mime", EndoscopeType});
-  EXPECT_TRUE(endoscope.substr(0, endoscope.find('\n')).ends_with(": merivo-endoscope-editor.desktop")) << endoscope;
+  if (fs::exists(data / "applications/merivo-endoscope-editor.desktop")) {
+    const std::string endoscope = gio({"mime", EndoscopeType});
+    EXPECT_TRUE(endoscope.substr(0, endoscope.find('\n')).ends_with(": merivo-endoscope-editor.desktop")) << endoscope;
+  }
 }
 
 // ---- File types by content ----

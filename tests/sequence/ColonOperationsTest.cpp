@@ -10,6 +10,7 @@
 #include "colon/Mesenteries.h"
 #include "foundation/Exceptions.h"
 #include "sequence/SequenceMessages.h"
+#include "support/FrameStates.h"
 
 namespace merivo {
 namespace {
@@ -29,12 +30,7 @@ class ColonOperations : public testing::NewAnimationFixture {
     second->State.ColonNodeStates[4] = ColonNodeFixedPosition;
   }
 
-  std::vector<TFrameState> States() const {
-    std::vector<TFrameState> states;
-    for (int32_t i = 0; i < sequence->GetFrames().GetCount(); ++i)
-      states.push_back(sequence->GetFrames().GetFrame(i)->State);
-    return states;
-  }
+  std::vector<TFrameState> States() const { return testing::FrameStatesOf(*sequence); }
 };
 
 TEST_F(ColonOperations, HaustralFoldsGiveEightRingsPerSegment) {
