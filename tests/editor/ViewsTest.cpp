@@ -276,5 +276,34 @@ TEST_F(Views, APictureThatCannotBeLoadedIsReportedOnce) {
   EXPECT_FALSE(window->TexturesLoaded);
 }
 
+TEST_F(Views, TheWindowSeesKeysBeforeTheGrid) {
+  OpenSmall(3);
+  window->show();
+  Settle(50);
+  TFrameGrid& grid = window->GetGrid();
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_Down);
+  EXPECT_EQ(1, grid.SelectedRow());
+  QTest::keyClick(&grid, Qt::Key_S);
+  EXPECT_EQ(smEndoscopeAndColon, window->SimulationMode);
+}
+
+TEST_F(Views, UpAndDownInEditEndoscopeModeRefitTheScopeDeeper) {
+  OpenDemo();
+  window->SetEditMode(emEditEndoscope);
+  TColonoscopySequenceNode& frame = *window->GetSequence().GetFrames().GetRoot();
+  const float depth = frame.State.InsertionDepth;
+  const TPlacement tip = window->GetSequence().GetEndoscope().GetNodePlacement(0);
+  EXPECT_TRUE(window->WindowKeyDown(Qt::Key_Up, Qt::ShiftModifier));
+  EXPECT_FLOAT_EQ(depth + 0.02f, frame.State.InsertionDepth);
+  EXPECT_EQ(1, frame.State.EndoscopeFromColon);
+  EXPECT_NE(tip, window->GetSequence().GetEndoscope().GetNodePlacement(0));
+  EXPECT_TRUE(window->TaskChanged);
+  // Not while a simulation runs.
+  window->SetSimulationMode(smEndoscope);
+  EXPECT_TRUE(window->WindowKeyDown(Qt::Key_Down, {}));
+  EXPECT_FLOAT_EQ(depth + 0.02f, frame.State.InsertionDepth);
+}
+
 }  // namespace
 }  // namespace merivo::testing
