@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -63,6 +64,7 @@ TMain::TMain(const TEditorStart& Start, std::unique_ptr<ISettingsStore> Settings
 TMain::~TMain() {
   Destroying = true;
   RemoveAllHandlers();
+  TRenderControl::SetPaintFailureHandler({});
   FormDestroy();
 }
 
@@ -70,6 +72,7 @@ void TMain::FormCreate(const TEditorStart& Start) {
   StartedByCom = Start.StartedByCom;
   try {
     SetExceptionHandler([this](void*, const std::exception_ptr& Failure) { HandleException(Failure); });
+    TRenderControl::SetPaintFailureHandler([this](std::exception_ptr Failure) { PaintFailed(Failure); });
 
     Sequence = std::make_unique<TColonoscopySequence>();
     Graphics = std::make_unique<TGraphicsDevice>();
@@ -270,6 +273,14 @@ void TMain::HandleException(const std::exception_ptr& Failure) {
   } catch (...) {
     ShowMessage(nullptr, "Unable to write to application event log.");
   }
+}
+
+void TMain::PaintFailed(const std::exception_ptr& Failure) {
+  const std::string message = GetExceptionMessage(Failure);
+  if (message == LastPaintFailure) return;
+  LastPaintFailure = message;
+  // Told outside the paint, which must not run a message loop.
+  QTimer::singleShot(0, this, [this, Failure] { HandleException(Failure); });
 }
 
 void TMain::RequireGraphics() {

@@ -148,6 +148,9 @@ class TMain : public QMainWindow, public TORVForm {
   void FormResize();
   void FormDestroy();
   void HandleException(const std::exception_ptr& Failure);
+  // A draw that failed: shown like any failure, but once until a draw
+  // succeeds again, as every paint retries it.
+  void PaintFailed(const std::exception_ptr& Failure);
   void RequireGraphics();
   void CleanUpGraphics();
   void ReadOptions();
@@ -204,6 +207,7 @@ class TMain : public QMainWindow, public TORVForm {
   QMenu* ViewerMenu = nullptr;
   QMenu* GridMenu = nullptr;
   bool StartedByCom = false;
+  std::string LastPaintFailure;
   bool Resizing = false;
   bool Destroying = false;
 };

@@ -197,6 +197,7 @@ void TMain::DrawView(TEditorView& View) {
     if (layer.Frame == endoscope && EditMode == emEditColon) continue;
     viewer.DrawScene(*layer.Scene, *layer.Frame);
   }
+  LastPaintFailure.clear();
 }
 
 void TMain::PaintOverlay(TEditorView& View, QPainter& Painter) {

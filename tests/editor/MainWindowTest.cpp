@@ -206,5 +206,13 @@ TEST_F(EditorWindow, UnhandledErrorsAreShownAndLogged) {
   EXPECT_THAT(Messages(), ElementsAre("Invalid argument.", "Invalid argument.", "Unable to write to application event log."));
 }
 
+TEST_F(EditorWindow, AboutNamesTheProgramAndItsTimeStamp) {
+  MakeWindow();
+  window->GetActions().About->trigger();
+  ASSERT_EQ(1u, Messages().size());
+  EXPECT_THAT(Messages()[0], ::testing::StartsWith("Merivo Editor\n\nApplication UTC time stamp: "));
+  EXPECT_THAT(Messages()[0], ::testing::MatchesRegex(".*[0-9]{8} [0-9]{6}"));
+}
+
 }  // namespace
 }  // namespace merivo::testing

@@ -15,6 +15,7 @@
 #include "colon/Colon.h"
 #include "editor/EditorView.h"
 #include "endoscope/Endoscope.h"
+#include "foundation/StreamIO.h"
 #include "sequence/SequenceMessages.h"
 #include "ui/Application.h"
 
@@ -216,6 +217,92 @@ TEST_F(Views, InsertingIntoASegmentAddsANodeToEveryFrame) {
   EXPECT_EQ(nodes + 1, sequence.GetColonNodeCount());
   EXPECT_EQ(nodes, sequence.GetColon().GetSegmentCount());
   EXPECT_TRUE(window->TaskChanged);
+}
+
+TEST_F(Views, ADragCarriesOnInTheOtherView) {
+  OpenDemo();
+  window->show();
+  Settle(100);
+  window->SetEditMode(emEditColon);
+  TEditorView& left = window->GetLeftView();
+  TEditorView& right = window->GetRightView();
+  TColon& colon = window->GetSequence().GetColon();
+  const TVector3D screen = left.GetObjectViewer().FrameToScreen(nullptr, colon.GetNodePlacement(20).Position);
+  const QPoint start(static_cast<int>(std::lround(screen.X)), static_cast<int>(std::lround(screen.Y)));
+  QTest::mousePress(&left, Qt::LeftButton, {}, start);
+  // A move that reaches the right view hands the mouse over to it.
+  QTest::mouseMove(&left, left.mapFromGlobal(right.mapToGlobal(QPoint(10, 10))));
+  EXPECT_TRUE(right.HasMouseCapture());
+  EXPECT_EQ(&right, QWidget::mouseGrabber());
+  QTest::mouseRelease(&right, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_FALSE(right.HasMouseCapture());
+  EXPECT_EQ(nullptr, QWidget::mouseGrabber());
+}
+
+TEST_F(Views, EscapeCancelsADrag) {
+  OpenDemo();
+  window->show();
+  Settle(100);
+  window->SetEditMode(emEditColon);
+  TEditorView& view = window->GetLeftView();
+  TColon& colon = window->GetSequence().GetColon();
+  const TPlacement before = colon.GetNodePlacement(20);
+  const TVector3D screen = view.GetObjectViewer().FrameToScreen(nullptr, before.Position);
+  const QPoint start(static_cast<int>(std::lround(screen.X)), static_cast<int>(std::lround(screen.Y)));
+  QTest::mousePress(&view, Qt::LeftButton, {}, start);
+  QTest::mouseMove(&view, start + QPoint(20, 0));
+  EXPECT_TRUE(window->WindowKeyDown(Qt::Key_Escape, {}));
+  // The node stays where the drag left it; the mouse no longer moves it.
+  const TPlacement cancelled = colon.GetNodePlacement(20);
+  EXPECT_NE(before, cancelled);
+  QTest::mouseMove(&view, start + QPoint(40, 0));
+  EXPECT_EQ(cancelled, colon.GetNodePlacement(20));
+  QTest::mouseRelease(&view, Qt::LeftButton, {}, start + QPoint(40, 0));
+}
+
+TEST_F(Views, APictureThatCannotBeLoadedIsReportedOnce) {
+  OpenDemo();
+  // The embedded wall texture no longer reads as a picture.
+  const ComPtr<IStream> wall = window->GetSequence().GetColonWallTextureData();
+  RewindStream(*wall);
+  WriteString(*wall, "not a picture");
+  window->TexturesLoaded = false;
+  window->show();
+  for (int i = 0; i < 3; ++i) {
+    window->RefreshAll();
+    Settle(50);
+  }
+  EXPECT_THAT(Messages(), ElementsAre("Graphics error. Failed to load colon texture."));
+  EXPECT_FALSE(window->TexturesLoaded);
+}
+
+TEST_F(Views, TheWindowSeesKeysBeforeTheGrid) {
+  OpenSmall(3);
+  window->show();
+  Settle(50);
+  TFrameGrid& grid = window->GetGrid();
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_Down);
+  EXPECT_EQ(1, grid.SelectedRow());
+  QTest::keyClick(&grid, Qt::Key_S);
+  EXPECT_EQ(smEndoscopeAndColon, window->SimulationMode);
+}
+
+TEST_F(Views, UpAndDownInEditEndoscopeModeRefitTheScopeDeeper) {
+  OpenDemo();
+  window->SetEditMode(emEditEndoscope);
+  TColonoscopySequenceNode& frame = *window->GetSequence().GetFrames().GetRoot();
+  const float depth = frame.State.InsertionDepth;
+  const TPlacement tip = window->GetSequence().GetEndoscope().GetNodePlacement(0);
+  EXPECT_TRUE(window->WindowKeyDown(Qt::Key_Up, Qt::ShiftModifier));
+  EXPECT_FLOAT_EQ(depth + 0.02f, frame.State.InsertionDepth);
+  EXPECT_EQ(1, frame.State.EndoscopeFromColon);
+  EXPECT_NE(tip, window->GetSequence().GetEndoscope().GetNodePlacement(0));
+  EXPECT_TRUE(window->TaskChanged);
+  // Not while a simulation runs.
+  window->SetSimulationMode(smEndoscope);
+  EXPECT_TRUE(window->WindowKeyDown(Qt::Key_Down, {}));
+  EXPECT_FLOAT_EQ(depth + 0.02f, frame.State.InsertionDepth);
 }
 
 }  // namespace
