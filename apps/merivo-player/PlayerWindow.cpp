@@ -6,7 +6,6 @@
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,6 +23,9 @@
 
 #include "PlayerShortcuts.h"
 #include "foundation/ExceptionMessages.h"
+#include "ui/Dialogs.h"
+#include "ui/ExceptionMessageBox.h"
+#include "ui/Settings.h"
 #include "viewer/AnimationViewer.h"
 #include "viewer/ControlPanel.h"
 
@@ -32,6 +34,7 @@ namespace merivo {
 namespace {
 
 constexpr int MaxRecentFiles = 10;
+const char* const RecentFilesKey = "RecentFiles";
 const char* const AnimationFilter = "Animations (*.mvo *.can *.csq);;All files (*)";
 
 std::unique_ptr<QSettings> PlayerSettings() {
@@ -80,15 +83,7 @@ TPlayerWindow::TPlayerWindow(QWidget* Parent) : QMainWindow(Parent) {
   AnimationViewer = new TAnimationViewer(this);
   setCentralWidget(AnimationViewer);
   AnimationViewer->OnStateChanged = [this](TAnimationViewer&) { UpdateActions(); };
-  AnimationViewer->OnFailure = [this](std::exception_ptr failure) {
-    if (ShowFailure) ShowFailure(this, QString::fromStdString(GetExceptionMessage(failure)));
-  };
-  ChooseFile = [](QWidget* owner) -> std::optional<QString> {
-    const QString name = QFileDialog::getOpenFileName(owner, "Open Animation", QString(), AnimationFilter);
-    if (name.isEmpty()) return std::nullopt;
-    return name;
-  };
-  ShowFailure = [](QWidget* owner, const QString& message) { QMessageBox::warning(owner, "Merivo Player", message); };
+  AnimationViewer->OnFailure = [this](std::exception_ptr failure) { ShowExceptionMessage(this, failure); };
   MakeActions();
   MakeMenus();
   LoadRecentFiles();
@@ -196,8 +191,12 @@ bool TPlayerWindow::OpenFile(const QString& FileName) {
 }
 
 void TPlayerWindow::OpenChosenFile() {
-  if (!ChooseFile) return;
-  if (const std::optional<QString> name = ChooseFile(this)) OpenFile(*name);
+  TFileRequest request;
+  request.Owner = this;
+  request.Title = "Open Animation";
+  request.Filter = AnimationFilter;
+  if (!CurrentFile.isEmpty()) request.Folder = QFileInfo(CurrentFile).absolutePath();
+  if (const std::optional<QString> name = Dialogs().ChooseFileToOpen(request)) OpenFile(*name);
 }
 
 void TPlayerWindow::UpdateActions() {
@@ -298,29 +297,31 @@ QDialog& TPlayerWindow::ShortcutsOverview() {
 }
 
 void TPlayerWindow::LoadRecentFiles() {
-  const std::unique_ptr<QSettings> settings = PlayerSettings();
-  settings->beginGroup("RecentFiles");
-  RecentNames.clear();
-  for (int i = 0; i < MaxRecentFiles; ++i) {
-    const QString name = settings->value(QString::number(i)).toString();
-    if (!name.isEmpty()) RecentNames.push_back(name);
+  Recents.SetMaxCount(MaxRecentFiles);
+  try {
+    Recents.LoadFromRegistry(*OpenSettingsFile(PlayerSettingsFile().toStdString()), RecentFilesKey);
+  } catch (...) {
+    // Unreadable settings only cost the list.
+    Recents.Clear();
   }
   FillRecentMenu();
 }
 
 void TPlayerWindow::RememberFile(const QString& FileName) {
-  std::erase(RecentNames, FileName);
-  RecentNames.insert(RecentNames.begin(), FileName);
-  if (RecentNames.size() > MaxRecentFiles) RecentNames.resize(MaxRecentFiles);
-  const std::unique_ptr<QSettings> settings = PlayerSettings();
-  settings->remove("RecentFiles");
-  settings->beginGroup("RecentFiles");
-  for (size_t i = 0; i < RecentNames.size(); ++i) settings->setValue(QString::number(i), RecentNames[i]);
-  settings->endGroup();
+  Recents.AddFile(FileName.toStdString());
+  try {
+    const std::unique_ptr<ISettingsStore> settings = OpenSettingsFile(PlayerSettingsFile().toStdString());
+    Recents.SaveToRegistry(*settings, RecentFilesKey);
+    settings->Flush();
+  } catch (...) {
+    ShowExceptionMessage(this);
+  }
   FillRecentMenu();
 }
 
 void TPlayerWindow::FillRecentMenu() {
+  RecentNames.clear();
+  for (const std::string& name : Recents.Files()) RecentNames.push_back(QString::fromStdString(name));
   Recent->clear();
   for (size_t i = 0; i < RecentNames.size(); ++i) {
     const QString name = RecentNames[i];

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/RecentFiles.h"
 #include "viewer/ControlPanelButtons.h"
 
 class QAction;
@@ -43,11 +44,6 @@ class TPlayerWindow : public QMainWindow {
   // The Help overview of the keys (made on first use, not modal).
   QDialog& ShortcutsOverview();
 
-  // Asks for a file to open; tests answer in its place. Nothing: cancelled.
-  std::function<std::optional<QString>(QWidget* Owner)> ChooseFile;
-  // Shows a failure no one else can report; tests collect them instead.
-  std::function<void(QWidget* Owner, const QString& Message)> ShowFailure;
-
  protected:
   void dragEnterEvent(QDragEnterEvent* Event) override;
   void dropEvent(QDropEvent* Event) override;
@@ -74,6 +70,7 @@ class TPlayerWindow : public QMainWindow {
   QAction* About = nullptr;
   QMenu* Recent = nullptr;
   QDialog* Overview = nullptr;
+  TRecentFiles Recents;
   std::vector<QString> RecentNames;
   QString CurrentFile;
 };

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "PlayerWindow.h"
+#include "ScriptedDialogs.h"
 #include "foundation/streams/FileHelpers.h"
 #include "samples/SampleAnimations.h"
 #include "viewer/AnimationViewer.h"
@@ -49,20 +50,17 @@ QString DemoFile() {
   return name;
 }
 
-class PlayerWindowTest : public testing::Test {
+class PlayerWindowTest : public ::testing::Test {
  protected:
   PlayerWindowTest() {
-    Window.ShowFailure = [this](QWidget*, const QString& message) { Failures.push_back(message.toStdString()); };
-    Window.ChooseFile = [this](QWidget*) { return Chosen; };
     Window.Viewer().SetClock([this] { return Now; });
     Window.show();
     // Keys reach the window's shortcuts only while it is active.
     Window.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&Window));
   }
+  testing::TScriptedDialogs Dialogs;
   TPlayerWindow Window;
-  std::vector<std::string> Failures;
-  std::optional<QString> Chosen;
   double Now = 0;
 };
 
@@ -87,8 +85,10 @@ TEST_F(PlayerWindowTest, AFileThatCannotBeLoadedIsToldInTheWindow) {
 }
 
 TEST_F(PlayerWindowTest, OpenedFilesAreRememberedAndDroppedFilesOpen) {
-  Chosen = DemoFile();
+  Dialogs.FileAnswers.push_back(DemoFile());
   Window.OpenAction().trigger();
+  ASSERT_EQ(Dialogs.OpenRequests.size(), 1u);
+  EXPECT_TRUE(Dialogs.OpenRequests[0].Filter.contains("*.mvo"));
   ASSERT_TRUE(Window.Viewer().IsLoaded());
   EXPECT_EQ(Window.windowTitle().toStdString(), "demo.mvo \u2014 Merivo Player");
   ASSERT_FALSE(Window.RecentFiles().empty());
