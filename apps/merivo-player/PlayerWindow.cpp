@@ -23,11 +23,16 @@
 
 #include "PlayerShortcuts.h"
 #include "foundation/ExceptionMessages.h"
+#include "foundation/Exceptions.h"
+#include "platform/ClassRegistry.h"
+#include "platform/TextEncoding.h"
 #include "ui/Dialogs.h"
 #include "ui/ExceptionMessageBox.h"
 #include "ui/Settings.h"
 #include "viewer/AnimationViewer.h"
 #include "viewer/ControlPanel.h"
+#include "viewer/control/MerivoViewer.h"
+#include "viewer/control/MerivoViewerServer.h"
 
 namespace merivo {
 
@@ -77,10 +82,29 @@ int32_t HeldButtonOfKey(const QKeyEvent& Event) {
 
 QString PlayerSettingsFile() { return PlayerSettings()->fileName(); }
 
+namespace {
+
+// The player is the viewer control's everyday container: it makes the
+// control by its class identifier, as any container does, with the class
+// served from this program so that no other copy of the control is loaded.
+ComPtr<IMerivoViewer> CreateViewerControl() {
+  static const uint32_t registration = RegisterMerivoViewerInProcess();
+  (void)registration;
+  ComPtr<IMerivoViewer> control = CreateComObject<IMerivoViewer>(CLSID_MerivoViewer, IID_IMerivoViewer);
+  if (!control) throw E_ORV("The Merivo Viewer control could not be created");
+  return control;
+}
+
+}  // namespace
+
 TPlayerWindow::TPlayerWindow(QWidget* Parent) : QMainWindow(Parent) {
   setWindowTitle("Merivo Player");
   setAcceptDrops(true);
-  AnimationViewer = new TAnimationViewer(this);
+  Control = CreateViewerControl();
+  // Served from this program, the control is ours to place in the window.
+  auto* control = dynamic_cast<TMerivoViewer*>(Control.Get());
+  if (!control || !control->GetViewer()) throw E_ORV("The Merivo Viewer control is not the player's own");
+  AnimationViewer = control->GetViewer();
   setCentralWidget(AnimationViewer);
   AnimationViewer->OnStateChanged = [this](TAnimationViewer&) { UpdateActions(); };
   AnimationViewer->OnFailure = [this](std::exception_ptr failure) { ShowExceptionMessage(this, failure); };
@@ -178,7 +202,7 @@ void TPlayerWindow::MakeMenus() {
 bool TPlayerWindow::OpenFile(const QString& FileName) {
   const QString absolute = QFileInfo(FileName).absoluteFilePath();
   CurrentFile = absolute;
-  AnimationViewer->SetFileName(absolute.toStdString());
+  Control->PutFileName(Utf8ToUtf16(absolute.toStdString()));
   UpdateTitle();
   if (!AnimationViewer->IsLoaded()) {
     statusBar()->showMessage(QString::fromStdString(AnimationViewer->GetLoadFailure()));

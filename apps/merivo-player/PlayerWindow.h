@@ -1,5 +1,6 @@
 #pragma once
-// The trainee's window around the animation viewer: a file from the command
+// The trainee's window around the viewer control (made by its class
+// identifier, playing its file through IMerivoViewer): a file from the command
 // line, the Open command, recent files, drag and drop, full screen, and keys
 // for every button of the panel (listed in the Help overview). A file that
 // cannot be loaded is told in the window: on the view and in the status bar.
@@ -14,6 +15,7 @@
 
 #include "ui/RecentFiles.h"
 #include "viewer/ControlPanelButtons.h"
+#include "viewer/control/MerivoViewerInterfaces.h"
 
 class QAction;
 class QDialog;
@@ -61,6 +63,7 @@ class TPlayerWindow : public QMainWindow {
   void RememberFile(const QString& FileName);
   void FillRecentMenu();
 
+  ComPtr<IMerivoViewer> Control;
   TAnimationViewer* AnimationViewer = nullptr;
   std::array<QAction*, ControlPanelButtonCount> ButtonActions{};
   QAction* Open = nullptr;

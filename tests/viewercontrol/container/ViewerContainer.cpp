@@ -1,8 +1,9 @@
-// merivo-viewer-container ANIMATION: a training host of its own that knows
+// merivo-viewer-container ANIMATION [PICTURE.png]: a training host of its own that knows
 // the Merivo Viewer only by its class identifier and its interfaces. It finds
 // the control's library through the class's registration, makes the control,
 // runs ANIMATION as a task in its window, presses the panel's first button
-// as a trainee would, and prints the run results it is told.
+// as a trainee would, and prints the run results it is told. With PICTURE,
+// it writes a picture of its window once the run has finished.
 //
 // It links none of Merivo's libraries: the interfaces are header-only, and
 // everything a host answers with (streams included) is its own.
@@ -191,8 +192,8 @@ int Fail(const std::string& Text) {
 int main(int argc, char** argv) {
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);
-  if (argc != 2) {
-    std::cerr << "Usage: merivo-viewer-container ANIMATION" << std::endl;
+  if (argc != 2 && argc != 3) {
+    std::cerr << "Usage: merivo-viewer-container ANIMATION [PICTURE.png]" << std::endl;
     return 2;
   }
   std::ifstream input(argv[1], std::ios::binary);
@@ -246,6 +247,7 @@ int main(int argc, char** argv) {
   waited.start();
   while (host->RunsFinished == 0 && waited.elapsed() < 120000) QTest::qWait(20);
 
+  if (argc == 3 && !window.grab().save(QString::fromLocal8Bit(argv[2]))) return Fail(std::string("cannot write ") + argv[2]);
   control->Terminate(0);
   control.Reset();
   factory.Reset();
