@@ -79,8 +79,9 @@ TMerivoViewer::TMerivoViewer() {
     throw E_ORV_InvalidArg("The Merivo Viewer control needs the container's QApplication");
   ParkingWindow = std::make_unique<QWidget>();
   ParkingWindow->setObjectName(QStringLiteral("MerivoViewerParking"));
+  // Not hidden explicitly: a container that takes the widget as it is
+  // (setCentralWidget, a layout) shows it with itself.
   Viewer = new TAnimationViewer(ParkingWindow.get());
-  Viewer->hide();
   Viewer->OnBeforeFirstAction = [this](TAnimationViewer&) { return CanStartRun(); };
   Viewer->OnTaskReport = [this](TAnimationViewer&) { ReportRun(); };
   ++LiveObjects;
