@@ -263,7 +263,6 @@ class TColon : public TORVObject {
 
   // Simulation internals
   void ComputeSegmentForces(int32_t Segment);
-  void AddCollisionPreventionForces();
   void AddMesenteryForces();
   void IntegrateNodes(float Dt);
   float ContactRadius() const;
