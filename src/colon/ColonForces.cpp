@@ -23,6 +23,7 @@ void TColon::UpdateCurves() {
     const double chord = Distance(a.Position, b.Position);
     Segments[s].Curve = MakeHermiteCurve(a.Position, a.Direction, b.Position, b.Direction, chord);
     Segments[s].Derivative = CurveDerivative(Segments[s].Curve);
+    CentrelineCurves[s] = Segments[s].Curve;
   }
   CurvesValid = true;
 }
