@@ -16,7 +16,7 @@ namespace {
 
 std::vector<TBytes> MakeSeeds() {
   using test::BuildBmp;
-  using test::TBmpSpec;
+  using test::TBmpLayout;
   std::vector<TBytes> seeds;
   const uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 8, 7, 255, 1, 2, 3, 255, 200, 100, 50, 255};
   seeds.push_back(TBitmapImage().EncodedBytes());

@@ -94,10 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace merivo::fuzz;
   {
     // From a stream that cannot seek the loader cannot check counts against
-    // what is left: nothing may grow beyond the bytes that arrive.
+    // what is left: nothing may grow beyond the bytes that arrive, and a
+    // refusal (the usual end of such a load) leaves no animation behind.
     TColonoscopySequence sequence;
     ComPtr<IStream> forwardOnly = ReadingStream(StreamOf(data, size), true);
-    LoadsCleanly([&] { sequence.LoadFromStream(*forwardOnly); });
+    if (!LoadsCleanly([&] { sequence.LoadFromStream(*forwardOnly); }))
+      MERIVO_FUZZ_CHECK(sequence.GetFrames().GetCount() == 0);
   }
 
   TColonoscopySequence sequence;

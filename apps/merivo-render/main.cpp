@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "foundation/ExceptionMessages.h"
-#include "playerscene/AnimationFramePictures.h"
+#include "graphics/AnimationFramePictures.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ constexpr const char* Usage =
     "  --size WxH         the picture's size in pixels (default 640x480, at most 8192 a side)\n"
     "  --angle DEGREES    the camera turned about the vertical axis (default 0,\n"
     "                     the front view; 90 looks from the side)\n"
-    "  --help             this text\n";
+    "  -h, --help         this text\n"
+    "  -v, --version      the program's version\n";
 
 struct TOptions {
   std::string File;
@@ -150,6 +151,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::cout << Usage;
+      return EXIT_SUCCESS;
+    }
+    if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
+      std::cout << "merivo-render " MERIVO_VERSION "\n";
       return EXIT_SUCCESS;
     }
   }

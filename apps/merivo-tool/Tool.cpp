@@ -26,7 +26,8 @@ const TToolCommand* FindCommand(std::string_view Name) {
 
 void PrintProgramUsage(std::ostream& Stream) {
   Stream << "usage: " << ProgramName << " COMMAND [ARGUMENTS]\n"
-         << "       " << ProgramName << " COMMAND --help\n\n"
+         << "       " << ProgramName << " COMMAND --help\n"
+         << "       " << ProgramName << " --version\n\n"
          << "Reads, makes and changes Merivo animation (.mvo, .can, .csq) and endoscope (.end) files;\n"
          << "a file is recognised by its content, not by its name.\n\nCommands:\n";
   for (TCommandEntry entry : Commands) {
@@ -50,6 +51,10 @@ int RunTool(std::span<const std::string> Args, std::ostream& Out, std::ostream& 
   }
   if (Args[0] == "--help" || Args[0] == "-h" || Args[0] == "help") {
     PrintProgramUsage(Out);
+    return ExitSuccess;
+  }
+  if (Args[0] == "--version") {
+    Out << ProgramName << " " << MERIVO_VERSION << "\n";
     return ExitSuccess;
   }
   const TToolCommand* command = FindCommand(Args[0]);

@@ -7,8 +7,8 @@ namespace merivo::tool {
 
 namespace {
 
-const TOptionSpec* FindOption(const TArgumentSpec& Spec, std::string_view Name) {
-  for (const TOptionSpec& option : Spec.Options)
+const TOptionSyntax* FindOption(const TCommandSyntax& Syntax, std::string_view Name) {
+  for (const TOptionSyntax& option : Syntax.Options)
     if (option.Name == Name) return &option;
   return nullptr;
 }
@@ -17,14 +17,14 @@ bool IsHelp(std::string_view Arg) { return Arg == "--help" || Arg == "-h"; }
 
 }  // namespace
 
-std::string FormatSynopsis(const TArgumentSpec& Spec) {
+std::string FormatSynopsis(const TCommandSyntax& Syntax) {
   std::string text;
   const auto add = [&](std::string_view part) {
     if (!text.empty()) text += ' ';
     text += part;
   };
-  for (std::string_view positional : Spec.Positionals) add(positional);
-  for (const TOptionSpec& option : Spec.Options) {
+  for (std::string_view positional : Syntax.Positionals) add(positional);
+  for (const TOptionSyntax& option : Syntax.Options) {
     std::string part(option.Name);
     if (!option.ValueName.empty()) part += " " + std::string(option.ValueName);
     add(option.Required ? part : "[" + part + "]");
@@ -78,7 +78,7 @@ std::string TArguments::Choice(std::string_view Option, std::span<const std::str
   throw TUsageError(std::string(Option) + " takes one of " + listed + ", not '" + text + "'");
 }
 
-TArguments ParseArguments(std::span<const std::string> Args, const TArgumentSpec& Spec) {
+TArguments ParseArguments(std::span<const std::string> Args, const TCommandSyntax& Syntax) {
   TArguments result;
   for (const std::string& arg : Args) {
     if (arg == "--") break;
@@ -100,7 +100,7 @@ TArguments ParseArguments(std::span<const std::string> Args, const TArgumentSpec
     }
     const size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
-    const TOptionSpec* option = arg.starts_with("--") ? FindOption(Spec, name) : nullptr;
+    const TOptionSyntax* option = arg.starts_with("--") ? FindOption(Syntax, name) : nullptr;
     if (option == nullptr) throw TUsageError("unknown option '" + name + "'");
     if (result.Options.count(name) != 0) throw TUsageError(name + " is given twice");
     std::string value;
@@ -114,12 +114,12 @@ TArguments ParseArguments(std::span<const std::string> Args, const TArgumentSpec
     }
     result.Options.emplace(name, std::move(value));
   }
-  for (const TOptionSpec& option : Spec.Options)
+  for (const TOptionSyntax& option : Syntax.Options)
     if (option.Required && !result.Has(option.Name)) throw TUsageError(std::string(option.Name) + " is required");
-  if (result.Positionals.size() < Spec.Positionals.size())
-    throw TUsageError("missing " + std::string(Spec.Positionals[result.Positionals.size()]));
-  if (result.Positionals.size() > Spec.Positionals.size())
-    throw TUsageError("unexpected argument '" + result.Positionals[Spec.Positionals.size()] + "'");
+  if (result.Positionals.size() < Syntax.Positionals.size())
+    throw TUsageError("missing " + std::string(Syntax.Positionals[result.Positionals.size()]));
+  if (result.Positionals.size() > Syntax.Positionals.size())
+    throw TUsageError("unexpected argument '" + result.Positionals[Syntax.Positionals.size()] + "'");
   return result;
 }
 

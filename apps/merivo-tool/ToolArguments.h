@@ -19,19 +19,19 @@ class TUsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct TOptionSpec {
+struct TOptionSyntax {
   std::string_view Name;       // "--frame"
   std::string_view ValueName;  // "N"; empty for a switch
   bool Required = false;
 };
 
-struct TArgumentSpec {
+struct TCommandSyntax {
   std::vector<std::string_view> Positionals;  // every one required, in order
-  std::vector<TOptionSpec> Options;
+  std::vector<TOptionSyntax> Options;
 };
 
-// The synopsis of a command with this spec: "FILE --frame N [--out OUT]".
-std::string FormatSynopsis(const TArgumentSpec& Spec);
+// The synopsis of a command with this syntax: "FILE --frame N [--out OUT]".
+std::string FormatSynopsis(const TCommandSyntax& Syntax);
 
 class TArguments {
  public:
@@ -51,7 +51,7 @@ class TArguments {
   std::string Choice(std::string_view Option, std::span<const std::string_view> Choices) const;
 
  private:
-  friend TArguments ParseArguments(std::span<const std::string> Args, const TArgumentSpec& Spec);
+  friend TArguments ParseArguments(std::span<const std::string> Args, const TCommandSyntax& Syntax);
   std::vector<std::string> Positionals;
   std::map<std::string, std::string, std::less<>> Options;  // switches hold ""
 };
@@ -59,6 +59,6 @@ class TArguments {
 // TUsageError for an unknown or repeated option, a missing value, a missing
 // required option and too few or too many positional arguments. With
 // "--help" (or "-h") before "--" nothing else is checked.
-TArguments ParseArguments(std::span<const std::string> Args, const TArgumentSpec& Spec);
+TArguments ParseArguments(std::span<const std::string> Args, const TCommandSyntax& Syntax);
 
 }  // namespace merivo::tool

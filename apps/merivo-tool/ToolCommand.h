@@ -19,7 +19,7 @@ struct TToolCommand {
   std::string_view Name;
   std::string_view Summary;      // one line for the command list
   std::string_view Description;  // the rest of its help text
-  TArgumentSpec Arguments;
+  TCommandSyntax Arguments;
   void (*Run)(const TArguments& Arguments, TToolIO& IO);
 };
 

@@ -204,6 +204,8 @@ class TColon : public TORVObject {
   TEditResult RotateSelectedGroups(bool ShiftDown);
   TEditResult ChangeInflation(float Delta);
 
+  // Removes node Index from the live colon only; the mesenteries follow
+  // their nodes, and one on the removed node is left unattached.
   void DeleteNode(int32_t Index);
   TEditResult InsertMesentery();
 

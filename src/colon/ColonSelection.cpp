@@ -248,6 +248,7 @@ void TColon::DeleteNode(int32_t Index) {
   Nodes[SegmentCount] = {};
   Nodes[SegmentCount].Placement = DefaultPlacement;
   --SegmentCount;
+  Mesenteries->FollowDeletedNode(Index);
   Invalidate();
 }
 

@@ -122,6 +122,29 @@ void TMesenteryGroups::Delete(int Index) {
   Items.erase(Items.begin() + Index);
 }
 
+template <class TVisit>
+static void ForEachMesentery(std::vector<std::unique_ptr<TMesenteryGroup>>& Groups, TVisit&& Visit) {
+  for (auto& group : Groups)
+    for (int m = 0; m < group->Count(); ++m) Visit(group->GetItem(m));
+}
+
+void TMesenteryGroups::FollowInsertedNode(int32_t Index) {
+  ForEachMesentery(Items, [Index](TMesentery& mesentery) {
+    if (mesentery.NodeIndex >= Index) ++mesentery.NodeIndex;
+  });
+}
+
+void TMesenteryGroups::FollowDeletedNode(int32_t Index) {
+  ForEachMesentery(Items, [Index](TMesentery& mesentery) {
+    if (mesentery.NodeIndex == Index) {
+      mesentery.Active = false;
+      mesentery.NodeIndex = 0;
+    } else if (mesentery.NodeIndex > Index) {
+      --mesentery.NodeIndex;
+    }
+  });
+}
+
 void TMesenteryGroups::LoadFromStream(IStream& Stream) {
   Clear();
   try {

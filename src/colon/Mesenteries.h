@@ -58,6 +58,13 @@ class TMesenteryGroups {
   void Delete(int Index);
   void Clear() { Items.clear(); }
 
+  // Mesenteries name their colon node by index, so they follow the colon's
+  // nodes when one is inserted at Index (every index from Index up moves up
+  // by one) or deleted (every index above moves down; a mesentery on the
+  // deleted node is left unattached in its group).
+  void FollowInsertedNode(int32_t Index);
+  void FollowDeletedNode(int32_t Index);
+
   // The group-list block of the animation file. On failure the list is left empty.
   void LoadFromStream(IStream& Stream);
   void SaveToStream(IStream& Stream) const;

@@ -1,5 +1,8 @@
 #include "foundation/PathUtilities.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace merivo {
 
 namespace {
@@ -26,6 +29,12 @@ std::string JoinPath(std::string_view Directory, std::string_view Name) {
   if (path.back() != '/') path += '/';
   path += Name;
   return path;
+}
+
+std::string LongPathName(std::string_view Path) {
+  std::error_code failure;
+  const std::filesystem::path canonical = std::filesystem::canonical(std::filesystem::path(Path), failure);
+  return failure ? std::string(Path) : canonical.string();
 }
 
 }  // namespace merivo

@@ -67,13 +67,17 @@ TGraphicsDevice& TGraphics3DObjectViewer::Device() const {
 
 std::string TGraphics3DObjectViewer::EffectFileName() const {
   if (!EffectFileOverride.empty()) return EffectFileOverride;
-  return ProgramModuleDirectory() + "/" + GraphicObjectsEffectFileName;
+  return FindProgramDataFile(GraphicObjectsEffectFileName);
 }
 
 void TGraphics3DObjectViewer::RequireGraphics() {
   if (!UseLightingEffects) return;
+  // The device asks before every draw: the effect found once serves until
+  // the graphics are cleaned up or another effect file is named.
+  if (Effect && EffectFoundFor == EffectFileOverride) return;
   TGraphicsEffect& effect = Device().GetEffects().GetEffect(EffectFileName());
   Effect = &effect;
+  EffectFoundFor = EffectFileOverride;
   StandardLightingTechnique = effect.GetTechnique("StandardLighting");
   MaterialAmbientParameter = effect.GetParameter("MaterialAmbient");
   MaterialDiffuseParameter = effect.GetParameter("MaterialDiffuse");
@@ -276,11 +280,7 @@ void TGraphics3DObjectViewer::DrawMesh(const TGraphics3DMesh& Mesh, int32_t Pass
 
 void TGraphics3DObjectViewer::DrawTriangles(const TGraphics3DMesh& Mesh) {
   TGraphicsDevice& device = *Graphics;
-  auto draw = [&] {
-    device.DrawIndexedTriangles(Mesh.VertexCount(), Mesh.Vertices().data(), Mesh.TriangleCount(),
-                                Mesh.Triangles().data(), 3 * Mesh.TriangleCount(), Graphics3DVertexStride,
-                                Graphics3DVertexFormat);
-  };
+  auto draw = [&] { device.DrawMesh(Mesh); };
   if (!UseLightingEffects) {
     draw();
     return;

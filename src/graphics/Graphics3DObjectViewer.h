@@ -71,6 +71,7 @@ class TGraphics3DObjectViewer : public TORVObject, public TViewProjection {
   std::string EffectFileOverride;
 
   TGraphicsEffect* Effect = nullptr;
+  std::string EffectFoundFor;  // the EffectFileOverride that Effect was found for
   const TEffectTechnique* StandardLightingTechnique = nullptr;
   TGraphics3DTextures Textures;
   const TEffectParameter* MaterialAmbientParameter = nullptr;

@@ -61,8 +61,7 @@ TGraphicsDevice::~TGraphicsDevice() {
     } else {
       // Handlers of owners that may be gone: release without them.
       MakeCurrent();
-      States.Clear();
-      CurrentState = nullptr;
+      ClearStates();
       Effects->Clear();
       Initialized = false;
       ReleaseContext();
@@ -116,12 +115,14 @@ void TGraphicsDevice::Initialize(int32_t VertexProcessing, bool VerticalSyncValu
                                                              Context->DefaultFramebuffer(), width, height, FormatD24X8);
     // The context is new: its state is what a new snapshot holds, once it
     // has been sent in full.
-    auto* state = new TGraphicsState();
-    state->RenderTarget = BackSurface;
-    state->DepthStencil = BackSurfaceDepthBuffer;
-    state->Viewport = {0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f, 1.0f};
-    States.Add(state);
-    CurrentState = state;
+    static const TGraphicsState fresh;
+    TGraphicsState& state = StateStack[0];
+    state.Assign(fresh);
+    state.RenderTarget = BackSurface;
+    state.DepthStencil = BackSurfaceDepthBuffer;
+    state.Viewport = {0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f, 1.0f};
+    Depth = 1;
+    CurrentState = &state;
     SendAllState();
     SetDefaultStates();
     CheckOpenGLError();
@@ -156,8 +157,7 @@ void TGraphicsDevice::CleanUp() {
   }
   CleaningUp = false;
   UseEffectProgram(nullptr);
-  States.Clear();
-  CurrentState = nullptr;
+  ClearStates();
   Effects->Clear();
   Initialized = false;
   ReleaseComObject(BackSurface, "BackSurface");
@@ -209,18 +209,7 @@ void TGraphicsDevice::InitializeContext(IGraphicsContextFactory& Window) {
   std::string log;
   o.FixedFunction = internal::CreateFixedFunctionProgram(o.Locations, log);
   if (!o.FixedFunction) throw E_ORV_Graphics("The built-in lighting program failed: " + log);
-  glGenVertexArrays(1, &o.VertexArray);
-  glGenBuffers(1, &o.VertexBuffer);
-  glGenBuffers(1, &o.IndexBuffer);
-  glBindVertexArray(o.VertexArray);
-  glBindBuffer(GL_ARRAY_BUFFER, o.VertexBuffer);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, o.IndexBuffer);
-  glEnableVertexAttribArray(internal::AttributePosition);
-  glEnableVertexAttribArray(internal::AttributeNormal);
-  glEnableVertexAttribArray(internal::AttributeTexCoord);
-  glVertexAttribPointer(internal::AttributePosition, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<const void*>(0));
-  glVertexAttribPointer(internal::AttributeNormal, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<const void*>(12));
-  glVertexAttribPointer(internal::AttributeTexCoord, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<const void*>(24));
+  internal::MakeVertexArray(o.VertexArray, o.VertexBuffer, o.IndexBuffer);
   glGenFramebuffers(1, &o.TargetFramebuffer);
   glGenSamplers(MaxTextureStages, o.Samplers.data());
   for (int32_t unit = 0; unit < MaxTextureStages; ++unit) glBindSampler(static_cast<GLuint>(unit), o.Samplers[unit]);
@@ -252,9 +241,9 @@ void TGraphicsDevice::ReleaseContext() {
     glBindVertexArray(0);
     glUseProgram(0);
     if (o.FixedFunction) glDeleteProgram(o.FixedFunction);
-    if (o.VertexArray) glDeleteVertexArrays(1, &o.VertexArray);
-    if (o.VertexBuffer) glDeleteBuffers(1, &o.VertexBuffer);
-    if (o.IndexBuffer) glDeleteBuffers(1, &o.IndexBuffer);
+    internal::DeleteVertexArray(o.VertexArray, o.VertexBuffer, o.IndexBuffer);
+    for (auto& [mesh, buffers] : o.MeshBuffers)
+      internal::DeleteVertexArray(buffers.VertexArray, buffers.VertexBuffer, buffers.IndexBuffer);
     if (o.TargetFramebuffer) glDeleteFramebuffers(1, &o.TargetFramebuffer);
     glDeleteSamplers(MaxTextureStages, o.Samplers.data());
     glFinish();
@@ -280,23 +269,39 @@ void TGraphicsDevice::CheckInitialized() const {
   if (!CurrentState) throw E_ORV_InvalidCall("The graphics device is not initialized.");
 }
 
+void TGraphicsDevice::ClearStates() {
+  for (int32_t level = 0; level < Depth; ++level) StateStack[level].Clear();
+  Depth = 0;
+  CurrentState = nullptr;
+}
+
 void TGraphicsDevice::PushState() {
   CheckInitialized();
-  auto* state = new TGraphicsState();
-  state->Assign(*CurrentState);
-  States.Add(state);
-  CurrentState = state;
+  if (Depth == MaxStateDepth) {
+    throw E_ORV_InvalidCall("PushState beyond " + std::to_string(MaxStateDepth) + " saved states.");
+  }
+  TGraphicsState& state = StateStack[Depth];
+  state.Assign(*CurrentState);
+  ++Depth;
+  CurrentState = &state;
 }
 
 void TGraphicsDevice::PopState() {
-  if (States.GetCount() <= 1) throw E_ORV_InvalidCall("PopState without PushState.");
-  std::unique_ptr<TGraphicsState> popped(static_cast<TGraphicsState*>(States.Extract(States.GetCount() - 1)));
-  TGraphicsState& previous = *States.GetItem(States.GetCount() - 1);
+  if (Depth <= 1) throw E_ORV_InvalidCall("PopState without PushState.");
+  TGraphicsState& popped = StateStack[Depth - 1];
+  TGraphicsState& previous = StateStack[Depth - 2];
+  // The setters compare with the popped snapshot, which keeps its
+  // references until the previous one is current again.
   struct TRestore {
     TGraphicsDevice& Device;
+    TGraphicsState& Popped;
     TGraphicsState& Previous;
-    ~TRestore() { Device.CurrentState = &Previous; }
-  } restore{*this, previous};
+    ~TRestore() {
+      Device.CurrentState = &Previous;
+      --Device.Depth;
+      Popped.Clear();
+    }
+  } restore{*this, popped, previous};
   for (int32_t state : CapturedRenderStates()) SetRenderState(state, previous.RenderStates[state]);
   SetWorldMatrix(previous.WorldMatrix);
   SetViewMatrix(previous.ViewMatrix);
@@ -565,7 +570,10 @@ void TGraphicsDevice::EndScene() {
   if (SceneDepth <= 0) throw E_ORV_InvalidCall("EndScene without BeginScene.");
   --SceneDepth;
   // The end of the outermost scene hands the drawing to the driver.
-  if (SceneDepth == 0 && Context) glFlush();
+  if (SceneDepth == 0 && Context) {
+    glFlush();
+    ForgetUnusedMeshBuffers();
+  }
 }
 
 void TGraphicsDevice::UseEffectProgram(internal::TEffectProgram* Program) {

@@ -32,7 +32,9 @@ class TGraphicsEffect;
 class TGraphicsEffects;
 struct TEffectParameter;
 struct TEffectTechnique;
+class TGraphics3DMesh;
 namespace internal {
+struct TBufferSizes;
 struct TDeviceObjects;
 class TEffectProgram;
 }  // namespace internal
@@ -94,12 +96,15 @@ class TGraphicsDevice {
 
   bool VerticalSync = false;  // render controls wait for the vertical blank themselves
 
-  // State cache and stack.
+  // State cache and stack. The stack holds MaxStateDepth snapshots made
+  // with the device, so saving and restoring state allocates nothing; a
+  // push beyond them raises E_ORV_InvalidCall.
+  static constexpr int32_t MaxStateDepth = 32;
   void PushState();
   // Restores the previous snapshot through the cached setters; with only
   // the base snapshot left raises E_ORV_InvalidCall.
   void PopState();
-  int32_t StateDepth() const { return States.GetCount(); }
+  int32_t StateDepth() const { return Depth; }
   const TGraphicsState& GetCurrentState() const { return *CurrentState; }
 
   void SetRenderState(int32_t State, int32_t Value);
@@ -165,6 +170,12 @@ class TGraphicsDevice {
   // outside the vertices raises E_ORV_InvalidArg before anything is drawn.
   void DrawIndexedTriangles(int32_t VertexCount, const void* Vertices, int32_t TriangleCount, const void* Indices,
                             int32_t IndexCount, int32_t Stride, uint32_t VertexFormat);
+  // The mesh's triangles, with the same checks, from buffers the device
+  // keeps for the mesh: they are filled (and the texture seams worked out)
+  // again only when the mesh's change stamp or the wrap state moved, so a
+  // redraw of unchanged meshes sends no vertices and allocates nothing.
+  // Buffers of a mesh not drawn for a while are given back.
+  void DrawMesh(const TGraphics3DMesh& Mesh);
 
   // A texture from a picture file in the stream (from its position to its
   // end): BMP through the system's own reader, other formats through Qt's.
@@ -226,6 +237,15 @@ class TGraphicsDevice {
   void CheckFramebufferComplete();
   int32_t TargetHeight() const;
   void UploadFixedFunctionUniforms();
+  // The parts of a draw.
+  void CheckTriangleList(int32_t VertexCount, const void* Vertices, int32_t TriangleCount, const void* Indices,
+                         int32_t Stride, uint32_t VertexFormat) const;
+  int32_t TextureWrap() const;
+  // Into the vertex array and buffers bound now.
+  void FillBoundBuffers(internal::TBufferSizes& Sizes, int32_t VertexCount, const void* Vertices,
+                        int32_t TriangleCount, const void* Indices, uint32_t Usage);
+  void UseDrawingProgram();
+  void ForgetUnusedMeshBuffers();
   ComPtr<TGraphicsTexture> MakeTexture(int32_t Width, int32_t Height, std::vector<uint8_t>& Rgba, bool GenerateMipMaps,
                                        uint32_t ColourKey);
 
@@ -233,8 +253,10 @@ class TGraphicsDevice {
   TProcedureMethodList CleanUpGraphicsHandlers;
   bool CleaningUp = false;
   std::unique_ptr<IGraphicsContext> Context;
+  void ClearStates();
   TGraphicsState* CurrentState = nullptr;
-  TGraphicsStates States;
+  std::array<TGraphicsState, MaxStateDepth> StateStack;
+  int32_t Depth = 0;
   int32_t SceneDepth = 0;
   ComPtr<TGraphicsSurface> BackSurface;
   ComPtr<TGraphicsSurface> BackSurfaceDepthBuffer;

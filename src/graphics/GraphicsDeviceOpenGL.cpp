@@ -1,5 +1,4 @@
-// How the device's cached state reaches OpenGL, and the two operations that
-// draw: Clear and DrawIndexedTriangles.
+// How the device's cached state reaches OpenGL, and Clear.
 
 #include <epoxy/gl.h>
 
@@ -433,112 +432,6 @@ void TGraphicsDevice::UploadFixedFunctionUniforms() {
   glUniform1f(L.AlphaRef, float(rs[RenderState::AlphaRef] & 0xFF));
   glUniform1i(L.DeviceTexture0, 0);
   glUniform1i(L.DeviceTextureBound0, s.Textures[0].Get() != nullptr);
-}
-
-void TGraphicsDevice::DrawIndexedTriangles(int32_t VertexCount, const void* Vertices, int32_t TriangleCount,
-                                           const void* Indices, int32_t /*IndexCount*/, int32_t Stride,
-                                           uint32_t VertexFormat) {
-  if (TriangleCount == 0) return;
-  CheckInitialized();
-  if (!Context) throw E_ORV_InvalidCall("The graphics device is not initialized.");
-  if (TriangleCount < 0 || VertexCount <= 0 || !Vertices || !Indices) {
-    throw E_ORV_InvalidArg("Triangle list of " + std::to_string(VertexCount) + " vertices and " +
-                           std::to_string(TriangleCount) + " triangles.");
-  }
-  if (Stride != 32 || VertexFormat != (VertexFormatPosition | VertexFormatNormal | VertexFormatTex1)) {
-    throw E_ORV_InvalidArg("Vertex layout " + std::to_string(VertexFormat) + " of " + std::to_string(Stride) +
-                           " bytes.");
-  }
-  auto& o = *Objects;
-  const size_t indexCount = size_t{3} * static_cast<size_t>(TriangleCount);
-  const auto* indices = static_cast<const uint32_t*>(Indices);
-  // An index beyond the vertices would make OpenGL read memory it was not given.
-  for (size_t i = 0; i < indexCount; ++i) {
-    if (indices[i] >= static_cast<uint32_t>(VertexCount)) {
-      throw E_ORV_InvalidArg("Vertex index " + std::to_string(static_cast<int32_t>(indices[i])) + " is out of range.");
-    }
-  }
-  internal::TFloatingPointGuard guard;
-  CheckFramebufferComplete();
-
-  const void* vertexData = Vertices;
-  const void* indexData = Indices;
-  size_t vertexTotal = static_cast<size_t>(VertexCount);
-  const int32_t wrap = CurrentState->RenderStates[RenderState::Wrap0] & (WrapCoordinate0 | WrapCoordinate1);
-  if (wrap != 0) {
-    // Coordinates that wrap take the shorter way round between the corners
-    // of a triangle: a corner more than half the texture away from the first
-    // is moved by one whole texture, on a copy of its vertex.
-    const size_t worst = vertexTotal + indexCount;
-    if (o.VertexScratch.size() < worst * 32) o.VertexScratch.resize(worst * 32);
-    if (o.IndexScratch.size() < indexCount) o.IndexScratch.resize(indexCount);
-    std::memcpy(o.VertexScratch.data(), Vertices, vertexTotal * 32);
-    std::memcpy(o.IndexScratch.data(), Indices, indexCount * 4);
-    auto coordinate = [&](size_t vertex, int axis) -> float* {
-      return reinterpret_cast<float*>(o.VertexScratch.data() + vertex * 32 + 24 + 4 * static_cast<size_t>(axis));
-    };
-    for (size_t t = 0; t < indexCount; t += 3) {
-      for (size_t corner = 1; corner < 3; ++corner) {
-        float shift[2] = {0.0f, 0.0f};
-        for (int axis = 0; axis < 2; ++axis) {
-          if ((wrap & (1 << axis)) == 0) continue;
-          const float first = *coordinate(o.IndexScratch[t], axis);
-          const float here = *coordinate(o.IndexScratch[t + corner], axis);
-          if (here - first > 0.5f) shift[axis] = -1.0f;
-          else if (first - here > 0.5f) shift[axis] = 1.0f;
-        }
-        if (shift[0] == 0.0f && shift[1] == 0.0f) continue;
-        std::memcpy(o.VertexScratch.data() + vertexTotal * 32, o.VertexScratch.data() + o.IndexScratch[t + corner] * 32,
-                    32);
-        *coordinate(vertexTotal, 0) += shift[0];
-        *coordinate(vertexTotal, 1) += shift[1];
-        o.IndexScratch[t + corner] = static_cast<uint32_t>(vertexTotal);
-        ++vertexTotal;
-      }
-    }
-    vertexData = o.VertexScratch.data();
-    indexData = o.IndexScratch.data();
-  }
-
-  glBindVertexArray(o.VertexArray);
-  glBindBuffer(GL_ARRAY_BUFFER, o.VertexBuffer);
-  const auto vertexBytes = static_cast<GLsizeiptr>(vertexTotal * 32);
-  const auto indexBytes = static_cast<GLsizeiptr>(indexCount * 4);
-  if (vertexBytes > o.VertexBufferSize) {
-    glBufferData(GL_ARRAY_BUFFER, vertexBytes, vertexData, GL_STREAM_DRAW);
-    o.VertexBufferSize = vertexBytes;
-  } else {
-    glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, vertexData);
-  }
-  if (indexBytes > o.IndexBufferSize) {
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, indexData, GL_STREAM_DRAW);
-    o.IndexBufferSize = indexBytes;
-  } else {
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indexData);
-  }
-
-  if (EffectProgram) {
-    if (o.BoundProgram != EffectProgram->Program) {
-      glUseProgram(EffectProgram->Program);
-      o.BoundProgram = EffectProgram->Program;
-    }
-    if (EffectProgram->DeviceTexture0 >= 0) glUniform1i(EffectProgram->DeviceTexture0, 0);
-    if (EffectProgram->DeviceTextureBound0 >= 0) {
-      glUniform1i(EffectProgram->DeviceTextureBound0, CurrentState->Textures[0].Get() != nullptr);
-    }
-    if (EffectProgram->Effect) EffectProgram->Effect->CommitChanges();
-  } else {
-    if (o.BoundProgram != o.FixedFunction) {
-      glUseProgram(o.FixedFunction);
-      o.BoundProgram = o.FixedFunction;
-    }
-    if (FixedFunctionDirty) {
-      UploadFixedFunctionUniforms();
-      FixedFunctionDirty = false;
-    }
-  }
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, nullptr);
-  CheckOpenGLError();
 }
 
 }  // namespace merivo

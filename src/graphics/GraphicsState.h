@@ -1,6 +1,6 @@
 #pragma once
-// A snapshot of the device state that the program sets, and the stack of
-// snapshots through which drawing code saves and restores it.
+// A snapshot of the device state that the program sets, as the device
+// keeps it on its stack for drawing code to save and restore.
 
 #include <array>
 #include <cstdint>
@@ -42,12 +42,6 @@ class TGraphicsState : public TORVObject {
   std::array<bool, MaxLights> LightSet{};
   std::array<TGraphicsLight, MaxLights> Lights{};
   std::array<bool, MaxLights> LightEnabled{};
-};
-
-class TGraphicsStates : public TORVListOf<TGraphicsState> {
- public:
-  TGraphicsStates() : TORVListOf<TGraphicsState>(true) {}
-  TORVObject* CreateItem() override { return new TGraphicsState(); }
 };
 
 }  // namespace merivo

@@ -56,7 +56,7 @@ void TOffscreenRenderer::CleanUpGraphics() {
   DepthBuffer.Reset();
 }
 
-QImage TOffscreenRenderer::Render(const std::vector<TSceneLayer>& Layers) {
+void TOffscreenRenderer::Draw(std::span<const TSceneLayer> Layers) {
   GraphicsDevice.RequireGraphics();
   if (!GraphicsDevice.IsDeviceReady() || !ColourBuffer) throw E_ORV_Graphics("Graphics not initialized");
   GraphicsDevice.SetDefaultStates();
@@ -68,6 +68,15 @@ QImage TOffscreenRenderer::Render(const std::vector<TSceneLayer>& Layers) {
     if (!layer.Scene || !layer.Frame) throw E_ORV_InvalidArg("A picture layer needs a scene and a frame.");
     ObjectViewer.DrawScene(*layer.Scene, *layer.Frame);
   }
+}
+
+QImage TOffscreenRenderer::Render(const std::vector<TSceneLayer>& Layers) {
+  Draw(Layers);
+  return ReadPicture();
+}
+
+QImage TOffscreenRenderer::ReadPicture() {
+  if (!ColourBuffer) throw E_ORV_Graphics("Graphics not initialized");
   const std::vector<uint8_t> pixels = GraphicsDevice.ReadPixels(*ColourBuffer);
   QImage picture(Width, Height, QImage::Format_RGBX8888);
   const size_t row = size_t(Width) * 4;

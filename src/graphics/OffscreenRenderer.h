@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,15 +17,10 @@
 #include "graphics/GraphicsDevice.h"
 #include "scene/Graphics3DFrame.h"
 #include "scene/Graphics3DScene.h"
+#include "scene/SceneLayer.h"
 #include "scene/ViewProjection.h"
 
 namespace merivo {
-
-// One frame of a picture and the lighting it is drawn with.
-struct TSceneLayer {
-  const TGraphics3DScene* Scene = nullptr;
-  const TGraphics3DFrame* Frame = nullptr;
-};
 
 class TOffscreenRenderer {
  public:
@@ -43,7 +39,12 @@ class TOffscreenRenderer {
   void SetViewProjection(const TViewProjection& View);
 
   // Clears to the viewer's background colour and draws the layers in order.
-  // Opaque RGB pixels.
+  // Once the device is made and the meshes' buffers are filled, a draw of
+  // unchanged layers allocates nothing.
+  void Draw(std::span<const TSceneLayer> Layers);
+  // The picture drawn last: opaque RGB pixels.
+  QImage ReadPicture();
+  // Draws and reads the picture back.
   QImage Render(const std::vector<TSceneLayer>& Layers);
   QImage Render(const TGraphics3DScene& Scene, const TGraphics3DFrame& Frame);
 

@@ -94,9 +94,15 @@ void TPlayerScene::HideArrow() {
 }
 
 std::vector<TSceneLayer> TPlayerScene::Layers(TColonoscopySequence& Sequence) {
+  std::vector<TSceneLayer> layers;
+  CollectLayers(Sequence, layers);
+  return layers;
+}
+
+void TPlayerScene::CollectLayers(TColonoscopySequence& Sequence, std::vector<TSceneLayer>& layers) {
   TColon& colon = Sequence.GetColon();
   colon.SetUseCutaway(Sequence.UseCutaway);
-  std::vector<TSceneLayer> layers;
+  layers.clear();
   if (Sequence.ViewEndoscope) layers.push_back({&EndoscopeScene, &Sequence.GetEndoscope().GetFrame()});
   if (Sequence.ViewMesenteries) layers.push_back({&ColonScene, &colon.GetMesenteryFrame()});
   if (Sequence.ViewBackgroundBitmap && Sequence.HasBackgroundBitmap) {
@@ -105,7 +111,6 @@ std::vector<TSceneLayer> TPlayerScene::Layers(TColonoscopySequence& Sequence) {
   }
   if (Sequence.ViewColon) layers.push_back({&ColonScene, &colon.GetWallFrame()});
   if (Sequence.ViewArrows && ArrowShown) layers.push_back({&EndoscopeScene, &ArrowFrame});
-  return layers;
 }
 
 void TPlayerScene::BuildBackground(const TColonoscopySequence& Sequence) {

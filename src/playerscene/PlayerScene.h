@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/OffscreenRenderer.h"
 #include "scene/Graphics3DBitmap.h"
 #include "scene/Graphics3DFrame.h"
 #include "scene/Graphics3DScene.h"
+#include "scene/SceneLayer.h"
 #include "scene/ViewProjection.h"
 
 namespace merivo {
@@ -57,6 +57,8 @@ class TPlayerScene {
   // arrow while it is shown). The frames belong to the live models and to
   // this scene and change when they do.
   std::vector<TSceneLayer> Layers(TColonoscopySequence& Sequence);
+  // The same into Layers, whose memory is reused: what a redraw calls.
+  void CollectLayers(TColonoscopySequence& Sequence, std::vector<TSceneLayer>& Layers);
 
   // Endoscope and arrow: full ambient, diffuse and specular light.
   TGraphics3DScene EndoscopeScene;

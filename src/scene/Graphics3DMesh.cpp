@@ -22,16 +22,19 @@ void TGraphics3DMesh::Clear() {
   static_cast<TGraphics3DMeshSettings&>(*this) = TGraphics3DMeshSettings();
   FVertices.clear();
   FTriangles.clear();
+  Changed();
 }
 
 void TGraphics3DMesh::SetVertexCount(int32_t Count) {
   CheckCount(Count);
   FVertices.resize(static_cast<size_t>(Count));
+  Changed();
 }
 
 void TGraphics3DMesh::SetTriangleCount(int32_t Count) {
   CheckCount(Count);
   FTriangles.resize(static_cast<size_t>(Count));
+  Changed();
 }
 
 TGraphics3DVertex TGraphics3DMesh::GetVertex(int32_t Index) const {
@@ -42,6 +45,7 @@ TGraphics3DVertex TGraphics3DMesh::GetVertex(int32_t Index) const {
 void TGraphics3DMesh::SetVertex(int32_t Index, const TGraphics3DVertex& Vertex) {
   CheckIndex(Index, FVertices.size());
   FVertices[static_cast<size_t>(Index)] = Vertex;
+  Changed();
 }
 
 TGraphics3DTriangle TGraphics3DMesh::GetTriangle(int32_t Index) const {
@@ -52,6 +56,7 @@ TGraphics3DTriangle TGraphics3DMesh::GetTriangle(int32_t Index) const {
 void TGraphics3DMesh::SetTriangle(int32_t Index, const TGraphics3DTriangle& Triangle) {
   CheckIndex(Index, FTriangles.size());
   FTriangles[static_cast<size_t>(Index)] = Triangle;
+  Changed();
 }
 
 }  // namespace merivo

@@ -2,6 +2,7 @@
 // A triangle mesh and how it is to look: the vocabulary in which the models
 // describe their appearance. Plain data; the object viewer draws it.
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -63,11 +64,23 @@ class TGraphics3DMesh : public TORVObject, public TGraphics3DMeshSettings {
   TGraphics3DTriangle GetTriangle(int32_t Index) const;
   void SetTriangle(int32_t Index, const TGraphics3DTriangle& Triangle);
 
-  // Direct access: model code writes positions in place.
-  std::span<TGraphics3DVertex> Vertices() { return FVertices; }
+  // Direct access: model code writes positions in place. Handing out the
+  // arrays for writing counts as a change.
+  std::span<TGraphics3DVertex> Vertices() {
+    Changed();
+    return FVertices;
+  }
   std::span<const TGraphics3DVertex> Vertices() const { return FVertices; }
-  std::span<TGraphics3DTriangle> Triangles() { return FTriangles; }
+  std::span<TGraphics3DTriangle> Triangles() {
+    Changed();
+    return FTriangles;
+  }
   std::span<const TGraphics3DTriangle> Triangles() const { return FTriangles; }
+
+  // Changes with every change of the arrays and is never the same for two
+  // meshes, nor for two states of one: a device keeps what it made of the
+  // arrays (its buffers) for as long as the stamp stays.
+  uint64_t ChangeStamp() const { return FChangeStamp; }
 
   // A closed tube of RingCount rings of VerticesPerRing vertices (vertex
   // r * VerticesPerRing + j is vertex j of ring r); sets both counts and the
@@ -86,8 +99,15 @@ class TGraphics3DMesh : public TORVObject, public TGraphics3DMeshSettings {
   void BuildDisc(int32_t Segments, const TPlacement& Centre, float Radius);
 
  private:
+  static uint64_t NextChangeStamp() {
+    static std::atomic<uint64_t> Stamps{0};
+    return Stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+  void Changed() { FChangeStamp = NextChangeStamp(); }
+
   std::vector<TGraphics3DVertex> FVertices;
   std::vector<TGraphics3DTriangle> FTriangles;
+  uint64_t FChangeStamp = NextChangeStamp();
 };
 
 class TGraphics3DMeshes : public TORVListOf<TGraphics3DMesh> {

@@ -73,6 +73,7 @@ void TGraphics3DMesh::CalculateTubeNormals(int32_t VerticesPerRing, int32_t Ring
   if (VerticesPerRing < 1 || int64_t(VerticesPerRing) * RingCount > int64_t(FVertices.size())) {
     throw E_ORV_InvalidArg("The tube has more vertices than the mesh");
   }
+  Changed();
   const int32_t v = VerticesPerRing;
   TGraphics3DVertex* vertices = FVertices.data();
   for (int32_t ring = 0; ring < RingCount; ++ring) {

@@ -84,6 +84,39 @@ TSequenceOutcome TColonoscopySequence::InsertColonNode(int32_t Segment) {
     state.ColonNodeStates[inserted] = ColonNodeFree;
   }
   ++ColonNodeCount;
+  Colon->GetMesenteries().FollowInsertedNode(inserted);
+  ApplyColonTemplate();
+  return TSequenceOutcome::Success();
+}
+
+TSequenceOutcome TColonoscopySequence::DeleteSelectedColonNodes() {
+  int32_t selected = 0;
+  for (int32_t i = 0; i < ColonNodeCount; ++i)
+    if (Colon->IsNodeSelected(i)) ++selected;
+  if (selected == 0) return TSequenceOutcome::Success();
+  if (Colon->IsNodeSelected(0)) return TSequenceOutcome::Failure(sequence_messages::EntryColonNodeCannotBeDeleted);
+  if (ColonNodeCount - selected < 2) return TSequenceOutcome::Failure(sequence_messages::ColonNeedsTwoNodes);
+
+  for (int32_t f = 0; f < Frames->GetCount(); ++f) {
+    TFrameState& state = Frames->GetFrame(f)->State;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < ColonNodeCount; ++i) {
+      if (Colon->IsNodeSelected(i)) continue;
+      state.ColonPlacements[kept] = state.ColonPlacements[i];
+      state.ColonNodeStates[kept] = state.ColonNodeStates[i];
+      ++kept;
+    }
+    // Slots beyond the colon are written to files too: leave them as a new
+    // frame has them.
+    for (int32_t i = kept; i < ColonNodeCount; ++i) {
+      state.ColonPlacements[i] = {};
+      state.ColonNodeStates[i] = ColonNodeFree;
+    }
+  }
+  for (int32_t i = ColonNodeCount - 1; i > 0; --i)
+    if (Colon->IsNodeSelected(i)) Colon->DeleteNode(i);
+  Colon->ClearSelection();
+  ColonNodeCount -= selected;
   ApplyColonTemplate();
   return TSequenceOutcome::Success();
 }

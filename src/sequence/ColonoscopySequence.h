@@ -103,6 +103,12 @@ class TColonoscopySequence : public TORVObject {
   // free node at its middle. Refused at 65 nodes ("No more colon nodes may
   // be created."), changing nothing.
   TSequenceOutcome InsertColonNode(int32_t Segment);
+  // Removes the nodes selected in the live colon from every frame and from
+  // the live colon, with the mesenteries following their nodes. Refused,
+  // changing nothing, when the entry node is among them or fewer than two
+  // nodes would remain. The live colon keeps its other nodes; apply a frame
+  // to show a stored state again.
+  TSequenceOutcome DeleteSelectedColonNodes();
   // Placement and fixing of every selected live colon node into Frame.
   // Any failure raises E_ORV "Error copying selection.".
   void CopySelectedColonNodes(TColonoscopySequenceNode& Frame) const;

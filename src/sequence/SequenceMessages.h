@@ -4,6 +4,8 @@
 namespace merivo::sequence_messages {
 
 inline constexpr const char* NoMoreColonNodes = "No more colon nodes may be created.";
+inline constexpr const char* EntryColonNodeCannotBeDeleted = "The entry node of the colon cannot be deleted.";
+inline constexpr const char* ColonNeedsTwoNodes = "A colon must keep at least two nodes.";
 inline constexpr const char* FailedToLoadEndoscopeFile = "Failed to load endoscope file.";
 inline constexpr const char* FailedToLoadColonWallTextureFile = "Failed to load colon wall texture file.";
 inline constexpr const char* FailedToLoadMesenteryTextureFile = "Failed to load mesentery texture file.";

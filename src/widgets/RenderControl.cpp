@@ -1,5 +1,7 @@
 #include "widgets/RenderControl.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -123,6 +125,14 @@ void TRenderControl::Present() {
   if (!GraphicsReady || !BackSurface || !isVisible() || width() == 0 || height() == 0) return;
   try {
     TGraphicsDevice::CopySurfaceToFramebuffer(*BackSurface, defaultFramebufferObject(), PixelWidth(), PixelHeight());
+    // The device's pictures carry no opacity (a cleared background has
+    // alpha 0, as the design's colours have no alpha); the window would
+    // blend them with what lies beneath. Make the shown picture opaque.
+    QOpenGLFunctions* gl = context()->functions();
+    gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    gl->glClearColor(0, 0, 0, 1);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   } catch (...) {
     PaintFailureHandler()(std::current_exception());
   }

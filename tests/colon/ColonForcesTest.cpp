@@ -8,6 +8,7 @@
 #include "foundation/Exceptions.h"
 #include "maths/Rotations.h"
 #include "ColonFixture.h"
+#include "support/CaseNames.h"
 
 namespace merivo::test {
 namespace {
@@ -34,6 +35,8 @@ struct AxialCase {
   double EndForceZ;  // along the chord from A to B
 };
 
+void PrintTo(const AxialCase& c, std::ostream* out) { *out << "nodes " << c.Apart * 1000 << " mm apart"; }
+
 class AxialSpring : public testing::TestWithParam<AxialCase> {};
 
 TEST_P(AxialSpring, PushesBelowCompressedPullsAboveExtendedAndRestsBetween) {
@@ -50,7 +53,8 @@ TEST_P(AxialSpring, PushesBelowCompressedPullsAboveExtendedAndRestsBetween) {
 
 INSTANTIATE_TEST_SUITE_P(DeadBand, AxialSpring,
                          testing::Values(AxialCase{0.01f, 10.0}, AxialCase{0.02f, 0.0}, AxialCase{0.03f, 0.0},
-                                         AxialCase{0.05f, 0.0}, AxialCase{0.06f, -10.0}));
+                                         AxialCase{0.05f, 0.0}, AxialCase{0.06f, -10.0}),
+                         test_support::TPrintedCaseName());
 
 TEST(ColonForces, StraightColonHasNoTorqueAndNoForce) {
   auto colon = MakeColon({.Segments = 5, .Spacing = 0.03f});
@@ -66,6 +70,10 @@ struct BendCase {
   double Turn;          // radians that node A is turned away from its chord
   double ExpectedTorque;  // about -x, turning A back to the chord
 };
+
+void PrintTo(const BendCase& c, std::ostream* out) {
+  *out << "threshold " << c.Threshold << " turn " << c.Turn;
+}
 
 class Bending : public testing::TestWithParam<BendCase> {};
 
@@ -88,7 +96,8 @@ TEST_P(Bending, TurnsTheNodeBackToTheChordBeyondTheThreshold) {
 
 INSTANTIATE_TEST_SUITE_P(Threshold, Bending,
                          testing::Values(BendCase{0.1f, 0.05, 0.0}, BendCase{0.0f, 0.05, 0.05},
-                                         BendCase{0.02f, 0.05, 0.03}));
+                                         BendCase{0.02f, 0.05, 0.03}),
+                         test_support::TPrintedCaseName());
 
 TEST(ColonForces, TwistTurnsBothUpsTowardsEachOther) {
   auto colon = TwoNodes(0.03f);
@@ -157,6 +166,10 @@ struct MesenteryCase {
   double ForceX;  // on node 0 at the origin, anchor at x = 0.1
 };
 
+void PrintTo(const MesenteryCase& c, std::ostream* out) {
+  *out << (c.Active ? "active" : "inactive") << " rest length " << c.RestLength * 1000 << " mm";
+}
+
 class MesenterySpring : public testing::TestWithParam<MesenteryCase> {};
 
 TEST_P(MesenterySpring, PullsWhenLongerPushesWhenShorter) {
@@ -175,7 +188,8 @@ TEST_P(MesenterySpring, PullsWhenLongerPushesWhenShorter) {
 
 INSTANTIATE_TEST_SUITE_P(RestLength, MesenterySpring,
                          testing::Values(MesenteryCase{true, 0.05, 5.0}, MesenteryCase{true, 0.15, -5.0},
-                                         MesenteryCase{true, 0.1, 0.0}, MesenteryCase{false, 0.05, 0.0}));
+                                         MesenteryCase{true, 0.1, 0.0}, MesenteryCase{false, 0.05, 0.0}),
+                         test_support::TPrintedCaseName());
 
 TEST(ColonForces, MesenteryOnAMissingNodeHoldsNothing) {
   auto colon = MakeColon({.Segments = 1});

@@ -9,6 +9,7 @@
 #include "scene/Graphics3DFrame.h"
 #include "scene/Graphics3DMesh.h"
 #include "ColonFixture.h"
+#include "support/CaseNames.h"
 
 namespace merivo::test {
 namespace {
@@ -107,6 +108,10 @@ struct FaceCase {
   bool BackTranslucent;
 };
 
+void PrintTo(const FaceCase& c, std::ostream* out) {
+  *out << (c.Cutaway ? "cutaway" : "whole") << (c.Lighting ? " lit by effects" : " lit by the device");
+}
+
 class WallFaces : public testing::TestWithParam<FaceCase> {};
 
 TEST_P(WallFaces, CutawayDecidesTheBackFaces) {
@@ -133,7 +138,8 @@ TEST_P(WallFaces, CutawayDecidesTheBackFaces) {
 
 INSTANTIATE_TEST_SUITE_P(Switches, WallFaces,
                          testing::Values(FaceCase{false, false, 1, false}, FaceCase{false, true, 1, false},
-                                         FaceCase{true, true, 1, true}, FaceCase{true, false, 0, false}));
+                                         FaceCase{true, true, 1, true}, FaceCase{true, false, 0, false}),
+                         test_support::TPrintedCaseName());
 
 TEST(ColonWallMesh, SwitchesRebuildOnlyWhenTheyChange) {
   auto colon = MakeColon({.Segments = 2});

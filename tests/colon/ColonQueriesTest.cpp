@@ -7,6 +7,7 @@
 #include "colon/Colon.h"
 #include "foundation/Exceptions.h"
 #include "ColonFixture.h"
+#include "support/CaseNames.h"
 
 namespace merivo::test {
 namespace {
@@ -71,6 +72,8 @@ struct TubeCase {
   double ForceX;
 };
 
+void PrintTo(const TubeCase& c, std::ostream* out) { *out << "x " << c.Point.X * 1000 << " mm"; }
+
 class TubeContact : public testing::TestWithParam<TubeCase> {};
 
 // Centre at the origin, radius 0.01, wall spring 5000.
@@ -88,7 +91,8 @@ TEST_P(TubeContact, PushesBackTowardsTheCentreBeyondTheRadius) {
 
 INSTANTIATE_TEST_SUITE_P(Radius, TubeContact,
                          testing::Values(TubeCase{{0.005f, 0, 0}, false, 0}, TubeCase{{0.01f, 0, 0}, true, 0},
-                                         TubeCase{{0.015f, 0, 0}, true, -25}, TubeCase{{-0.03f, 0, 0}, true, 100}));
+                                         TubeCase{{0.015f, 0, 0}, true, -25}, TubeCase{{-0.03f, 0, 0}, true, 100}),
+                         test_support::TPrintedCaseName());
 
 TEST(ColonContact, EntryTubeMeasuresTheDistanceToItsAxisInSingle) {
   // Node 0 at the origin along +z; the point is 0.011 across and 0.003 up,

@@ -139,6 +139,8 @@ struct BrokenCase {
   bool Unrecognised;  // else a loading error
 };
 
+void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.Name; }
+
 class BrokenBlock : public testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenBlock, FailsCleanlyAndLeavesNoGroups) {

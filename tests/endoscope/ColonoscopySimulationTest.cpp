@@ -1,5 +1,5 @@
-// The editor's simulation update: what each mode steps, in which order, and
-// how a failing step is reported.
+// The editor's simulation update: which models each mode moves, what the
+// coupled step does at a contact, and how a failing step is reported.
 
 #include <gtest/gtest.h>
 
@@ -72,55 +72,64 @@ void ExpectSameScope(const TEndoscope& A, const TEndoscope& B) {
   for (int32_t k = 0; k <= A.GetNumLinks(); ++k) EXPECT_EQ(A.GetNode(k), B.GetNode(k)) << "endoscope node " << k;
 }
 
-struct TModeCase {
-  TSimulationMode Mode;
-  std::function<void(TColon&, TEndoscope&, float)> EditorsCalls;
-  bool MovesColon, MovesScope;
-};
+// Mean height (y, across the colon's plane) of the scope's and the colon's nodes.
+float MeanY(const TEndoscope& Scope) {
+  double sum = 0;
+  for (int32_t k = 0; k <= Scope.GetNumLinks(); ++k) sum += Scope.GetNodePlacement(k).Position.Y;
+  return float(sum / (Scope.GetNumLinks() + 1));
+}
+float MeanY(const TColon& Colon) {
+  double sum = 0;
+  for (int32_t i = 0; i <= Colon.GetSegmentCount(); ++i) sum += Colon.GetNodePlacement(i).Position.Y;
+  return float(sum / (Colon.GetSegmentCount() + 1));
+}
 
-TEST(SimulateSubstep, EachModeMakesTheEditorsCallsAndMovesOnlyItsModels) {
-  const TModeCase cases[] = {
-      {smEndoscope,
-       [](TColon& colon, TEndoscope& scope, float dt) {
-         scope.ClearForces();
-         scope.ComputeInternalForces();
-         TColonoscopy::ApplyInteraction(colon, scope);
-         scope.Integrate(dt);
-       },
-       false, true},
-      {smColon,
-       [](TColon& colon, TEndoscope&, float dt) {
-         colon.ClearForces();
-         colon.ComputeForces();
-         colon.Integrate(dt);
-       },
-       true, false},
-      {smEndoscopeAndColon,
-       [](TColon& colon, TEndoscope& scope, float dt) {
-         colon.ClearForces();
-         scope.ClearForces();
-         scope.ComputeInternalForces();
-         colon.ComputeForces();
-         TColonoscopy::ApplyInteraction(colon, scope);
-         colon.Integrate(dt);
-         scope.Integrate(dt);
-       },
-       true, true},
-  };
-  for (const TModeCase& c : cases) {
+void RaiseScope(TEndoscope& Scope, float Height) {
+  for (int32_t k = 0; k <= Scope.GetNumLinks(); ++k) {
+    TPlacement placement = Scope.GetNodePlacement(k);
+    placement.Position.Y += Height;
+    Scope.SetNodePlacement(k, placement);
+  }
+}
+
+TEST(SimulateSubstep, EachModeMovesOnlyItsModels) {
+  const struct {
+    TSimulationMode Mode;
+    bool MovesColon, MovesScope;
+  } cases[] = {{smEndoscope, false, true}, {smColon, true, false}, {smEndoscopeAndColon, true, true}};
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.Mode);
-    TModels simulated, expected, untouched;
-    for (int step = 0; step < 3; ++step) {
-      SimulateSubstep(*simulated.Colon, *simulated.Scope, c.Mode, 0.0002f);
-      c.EditorsCalls(*expected.Colon, *expected.Scope, 0.0002f);
-    }
-    ExpectSameColon(*simulated.Colon, *expected.Colon);
-    ExpectSameScope(*simulated.Scope, *expected.Scope);
+    TModels simulated, untouched;
+    for (int step = 0; step < 3; ++step) SimulateSubstep(*simulated.Colon, *simulated.Scope, c.Mode, 0.0002f);
     const bool colonMoved = !(simulated.Colon->GetNodePlacement(5) == untouched.Colon->GetNodePlacement(5));
     const bool scopeMoved = !(simulated.Scope->GetNodePlacement(0) == untouched.Scope->GetNodePlacement(0));
     EXPECT_EQ(colonMoved, c.MovesColon);
     EXPECT_EQ(scopeMoved, c.MovesScope);
   }
+}
+
+// The scope raised 15 mm out of the colon's plane lies against the wall of a
+// lumen 10 mm in radius. In the coupled step the contact pushes it back
+// down into the lumen, and the wall takes the opposite force and rises; a
+// scope left on the centre line gives the comparison, so that only the
+// contact tells the two apart. The colon lies in its plane, so without
+// contact nothing lifts it.
+TEST(SimulateUpdate, ContactPushesTheScopeIntoTheLumenAndTheWallTheOtherWay) {
+  TModels centred, raised;
+  RaiseScope(*raised.Scope, 0.015f);
+  const float raisedBefore = MeanY(*raised.Scope), centredBefore = MeanY(*centred.Scope);
+  SimulateUpdate(*centred.Colon, *centred.Scope, smEndoscopeAndColon);
+  SimulateUpdate(*raised.Colon, *raised.Scope, smEndoscopeAndColon);
+  EXPECT_LT(MeanY(*raised.Scope) - raisedBefore, MeanY(*centred.Scope) - centredBefore);
+  EXPECT_GT(MeanY(*raised.Colon), MeanY(*centred.Colon));
+  EXPECT_GT(MeanY(*raised.Colon), 0.0f);
+
+  // The scope alone feels the same push; the colon, not simulated, stays.
+  TModels scopeOnly;
+  RaiseScope(*scopeOnly.Scope, 0.015f);
+  SimulateUpdate(*scopeOnly.Colon, *scopeOnly.Scope, smEndoscope);
+  EXPECT_LT(MeanY(*scopeOnly.Scope) - raisedBefore, MeanY(*centred.Scope) - centredBefore);
+  EXPECT_EQ(MeanY(*scopeOnly.Colon), MeanY(*TModels().Colon));
 }
 
 TEST(SimulateUpdate, IsTwentyFiveSubstepsOfTwoTenThousandthsOfASecond) {

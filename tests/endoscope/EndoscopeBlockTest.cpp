@@ -253,6 +253,8 @@ struct BrokenBlock {
   enum { Loading, Unrecognised } Expect;
 };
 
+void PrintTo(const BrokenBlock& c, std::ostream* out) { *out << c.Name; }
+
 Bytes Cut(Bytes bytes, size_t length) {
   bytes.resize(length);
   return bytes;

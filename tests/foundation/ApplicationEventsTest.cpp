@@ -86,7 +86,17 @@ TEST_F(ApplicationEventsDispatch, AHandlerMayWithdrawItselfWhileItRuns) {
   EXPECT_EQ(0, events.IdleHandlers.GetCount());
 }
 
-TEST(ApplicationEventsInstance, OnePerProcess) { EXPECT_EQ(&merivo::ApplicationEvents(), &merivo::ApplicationEvents()); }
+// A window registers through the process's instance; the program's event
+// loop, asking the instance again, reaches that window's handler.
+TEST(ApplicationEventsInstance, OnePerProcess) {
+  const int window = 0;
+  int activations = 0;
+  merivo::ApplicationEvents().ActivateHandlers.AddHandler(&window, [&](void*) { ++activations; });
+  merivo::ApplicationEvents().HandleActivate(nullptr);
+  merivo::ApplicationEvents().ActivateHandlers.RemoveHandlers(&window);
+  merivo::ApplicationEvents().HandleActivate(nullptr);
+  EXPECT_EQ(1, activations);
+}
 
 }  // namespace
 }  // namespace merivo

@@ -12,19 +12,12 @@
 
 #include "foundation/ErrorContext.h"
 #include "foundation/Exceptions.h"
+#include "support/Sentences.h"
 
 namespace merivo {
 namespace {
 
-// The sentence the user would see for whatever `raise` throws.
-std::string SentenceFor(const std::function<void()>& raise) {
-  try {
-    raise();
-  } catch (...) {
-    return GetExceptionMessage();
-  }
-  return "(nothing raised)";
-}
+using testing::SentenceOf;
 
 template <class E>
 E WithContext(E e, std::string context) {
@@ -63,7 +56,7 @@ TEST(GetExceptionMessage, ComposesDefaultOwnTextAndContext) {
       {"result code class with text", [] { throw E_ORVWithHResult(E_FAIL, "Loading texture"); },
        "Unspecified error. Loading texture."},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.Expected, SentenceFor(c.Raise)) << c.Name;
+  for (const auto& c : cases) EXPECT_EQ(c.Expected, SentenceOf(c.Raise)) << c.Name;
 }
 
 TEST(GetExceptionMessage, GivesRunTimeFailuresTheirSentences) {
@@ -88,7 +81,7 @@ TEST(GetExceptionMessage, GivesRunTimeFailuresTheirSentences) {
       {"other standard exception", [] { throw std::runtime_error("Broken pipe"); }, "Broken pipe."},
       {"not an exception class", [] { throw 42; }, "Unknown error."},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.Expected, SentenceFor(c.Raise)) << c.Name;
+  for (const auto& c : cases) EXPECT_EQ(c.Expected, SentenceOf(c.Raise)) << c.Name;
 }
 
 TEST(GetExceptionMessage, OutsideACatchBlockIsUnknown) {
@@ -124,8 +117,8 @@ TEST(GetExceptionMessage, RegisteredProviderGivesTheDefaultMessage) {
     }
   });
   RegisterExceptionMessageProvider([](const std::exception_ptr&) -> std::string { throw 1; });
-  EXPECT_EQ("Provided default. Own.", SentenceFor([] { throw ETestProvided("Own"); }));
-  EXPECT_EQ("Loading error.", SentenceFor([] { throw E_ORV_LoadingError(); }));
+  EXPECT_EQ("Provided default. Own.", SentenceOf([] { throw ETestProvided("Own"); }));
+  EXPECT_EQ("Loading error.", SentenceOf([] { throw E_ORV_LoadingError(); }));
 }
 
 struct TChangeCase {
@@ -153,7 +146,7 @@ TEST(ExceptionMessageChanges, AppendAndPrefixReachTheRethrownException) {
        [] { AppendToExceptionMessage("File name='a'."); }, "Out of memory."},
   };
   for (const auto& c : cases) {
-    const std::string sentence = SentenceFor([&] {
+    const std::string sentence = SentenceOf([&] {
       try {
         c.Raise();
       } catch (...) {
@@ -166,9 +159,10 @@ TEST(ExceptionMessageChanges, AppendAndPrefixReachTheRethrownException) {
 }
 
 TEST(ExceptionMessageChanges, DoNothingOutsideACatchBlock) {
-  AppendToExceptionMessage("text");
-  PrefixExceptionMessage("text");
-  SUCCEED();
+  EXPECT_NO_THROW(AppendToExceptionMessage("text"));
+  EXPECT_NO_THROW(PrefixExceptionMessage("text"));
+  // Nothing is kept for the next failure either.
+  EXPECT_EQ("Loading error.", SentenceOf([] { throw E_ORV_LoadingError(); }));
 }
 
 TEST(ErrorContext, IsAStackWithAnEmptyBottom) {

@@ -10,9 +10,12 @@
 #include "foundation/ExceptionMessages.h"
 #include "foundation/Exceptions.h"
 #include "foundation/StreamIO.h"
+#include "support/Sentences.h"
 
 namespace merivo {
 namespace {
+
+using testing::SentenceOf;
 
 using testing::ReadFile;
 using testing::TestFolder;
@@ -20,15 +23,6 @@ using testing::WriteFile;
 
 size_t EntriesIn(const std::filesystem::path& folder) {
   return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
-}
-
-std::string SentenceOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (...) {
-    return GetExceptionMessage();
-  }
-  return "(nothing raised)";
 }
 
 TEST(FileHelpers, SaveThenLoadRoundTrips) {

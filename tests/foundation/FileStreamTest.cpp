@@ -8,9 +8,12 @@
 #include "foundation/ExceptionMessages.h"
 #include "foundation/Exceptions.h"
 #include "foundation/StreamIO.h"
+#include "support/Sentences.h"
 
 namespace merivo {
 namespace {
+
+using testing::SentenceOf;
 
 using testing::ReadFile;
 using testing::TestFolder;
@@ -19,15 +22,6 @@ using testing::WriteFile;
 ComPtr<TOleFileStream> OpenFile(const std::filesystem::path& path, DWORD disposition, FileShareMode share,
                                 DWORD access) {
   return MakeComObject<TOleFileStream>(path.string(), disposition, share, access);
-}
-
-std::string SentenceOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (...) {
-    return GetExceptionMessage();
-  }
-  return "(nothing raised)";
 }
 
 TEST(TOleFileStream, CreatesWritesAndReadsBack) {

@@ -5,6 +5,7 @@
 #include "foundation/ErrorContext.h"
 #include "foundation/ExceptionMessages.h"
 #include "foundation/Exceptions.h"
+#include "support/Sentences.h"
 
 namespace merivo {
 namespace {
@@ -80,12 +81,7 @@ TEST(CheckHResultWithContext, GivesTheExceptionAContext) {
   EXPECT_NO_THROW(CheckHResultWithContext(S_OK, "never"));
 
   const auto sentence = [](HRESULT code, std::string_view context) {
-    try {
-      CheckHResultWithContext(code, context);
-    } catch (...) {
-      return GetExceptionMessage();
-    }
-    return std::string("(nothing raised)");
+    return testing::SentenceOf([&] { CheckHResultWithContext(code, context); });
   };
   EXPECT_EQ("Creating the mesh: COM error. Unspecified error.", sentence(E_FAIL, "Creating the mesh"));
   EXPECT_EQ("COM error. Unspecified error.", sentence(E_FAIL, ""));

@@ -13,6 +13,7 @@
 
 #include "foundation/streams/MemoryStream.h"
 #include "platform/ComPtr.h"
+#include "support/ScratchFolder.h"
 
 namespace merivo::testing {
 
@@ -51,15 +52,10 @@ class TCallRecordingStream : public TOleMemoryStream {
   std::vector<ULONG> Writes;
 };
 
-// A fresh, empty folder for the running test under MERIVO_TEST_TMP.
+// A fresh, empty folder for the running test, named after it.
 inline std::filesystem::path TestFolder() {
-  const char* root = std::getenv("MERIVO_TEST_TMP");
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::filesystem::path folder = std::filesystem::path(root && *root ? root : "/tmp/merivo-test") /
-                                 (std::string(info->test_suite_name()) + "." + info->name());
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
+  return ScratchFolder(std::string(info->test_suite_name()) + "." + info->name());
 }
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& content) {

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "foundation/Exceptions.h"
 #include "foundation/NumberUtilities.h"
 #include "foundation/PathUtilities.h"
+#include "support/ScratchFolder.h"
 
 namespace merivo {
 namespace {
@@ -84,6 +88,21 @@ TEST(PathUtilities, JoinPath) {
       {"/home/u/", "", "/home/u"}, {"/home/u", "", "/home/u"}, {"/", "", "/"}, {"/", "a", "/a"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.expected, JoinPath(c.directory, c.name)) << c.directory << '|' << c.name;
+}
+
+TEST(PathUtilities, LongPathNameIsTheCanonicalFormOfAnExistingPath) {
+  const std::filesystem::path folder = testing::ScratchFolder("long-path-name");
+  std::filesystem::create_directories(folder / "real");
+  std::ofstream(folder / "real" / "a.mvo") << "x";
+  std::filesystem::create_directory_symlink(folder / "real", folder / "link");
+  const std::string file = std::filesystem::canonical(folder / "real" / "a.mvo").string();
+  EXPECT_EQ(file, LongPathName((folder / "link" / "." / ".." / "real" / "a.mvo").string()));
+  EXPECT_EQ(file, LongPathName((folder / "link" / "a.mvo").string()));
+  // A path that does not exist stays as it was given.
+  const std::string missing = (folder / "link" / ".." / "missing.mvo").string();
+  EXPECT_EQ(missing, LongPathName(missing));
+  EXPECT_EQ("", LongPathName(""));
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

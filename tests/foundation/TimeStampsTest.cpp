@@ -8,6 +8,7 @@
 
 #include "foundation/ExceptionMessages.h"
 #include "foundation/Exceptions.h"
+#include "support/ScratchFolder.h"
 
 namespace merivo {
 namespace {
@@ -20,12 +21,7 @@ TEST(TimeStamps, FormatsDateBlankTime) {
   EXPECT_EQ("19691231 235959", FormatTimeStamp(sys_days{1970y / January / 1} - 1s));
 }
 
-std::filesystem::path ScratchFolder() {
-  const char* tmp = std::getenv("MERIVO_TEST_TMP");
-  std::filesystem::path folder = tmp ? tmp : std::filesystem::temp_directory_path() / "merivo-tests";
-  std::filesystem::create_directories(folder);
-  return folder;
-}
+std::filesystem::path ScratchFolder() { return merivo::testing::ScratchFolder("time-stamps"); }
 
 TEST(TimeStamps, FileTimeStampIsTheLastWriteInUtc) {
   const auto path = ScratchFolder() / "time-stamp.txt";

@@ -10,7 +10,7 @@
 #include "GraphicsTestSupport.h"
 #include "foundation/StreamIO.h"
 #include "foundation/streams/MemoryStream.h"
-#include "playerscene/AnimationFramePictures.h"
+#include "graphics/AnimationFramePictures.h"
 #include "samples/SampleAnimations.h"
 #include "sequence/TraineeActions.h"
 

@@ -173,6 +173,24 @@ TEST_F(GraphicsDeviceState, ASetterSendsOnlyRealChanges) {
   EXPECT_EQ(gl.Last("glBlendColor"), (std::vector<int64_t>{102, 102, 102, 102}));
 }
 
+TEST_F(GraphicsDeviceState, TheStateStackHasAFixedDepthAndReusesItsLevels) {
+  // Each level restores its own snapshot, also after the level was used before.
+  for (int round = 0; round < 2; ++round) {
+    for (int32_t level = 2; level <= TGraphicsDevice::MaxStateDepth; ++level) {
+      Device.PushState();
+      Device.SetRenderState(RenderState::BlendFactor, level);
+    }
+    EXPECT_THROW(Device.PushState(), E_ORV_InvalidCall);
+    EXPECT_EQ(Device.StateDepth(), TGraphicsDevice::MaxStateDepth);
+    for (int32_t level = TGraphicsDevice::MaxStateDepth; level > 1; --level) {
+      EXPECT_EQ(Device.GetRenderState(RenderState::BlendFactor), level);
+      Device.PopState();
+    }
+    EXPECT_EQ(Device.GetRenderState(RenderState::BlendFactor), DefaultRenderStateValue(RenderState::BlendFactor));
+  }
+  EXPECT_THROW(Device.PopState(), E_ORV_InvalidCall);
+}
+
 TEST_F(GraphicsDeviceState, PopStateRestoresThroughTheCache) {
   Device.PushState();
   EXPECT_EQ(Device.StateDepth(), 2);

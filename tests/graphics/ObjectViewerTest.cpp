@@ -66,6 +66,32 @@ TEST(ObjectViewerPictures, LitTube) {
   EXPECT_EQ(PixelAt(picture, 2, 2), QColor(0x10, 0x20, 0x40));
 }
 
+// The device keeps each mesh's vertices in buffers of its own: a change made
+// in place, a rebuild to the same size and a change of the wrap mode must
+// each reach the next picture, and drawing it back gives the first picture.
+TEST(ObjectViewerPictures, AMeshChangedInPlaceIsDrawnAnew) {
+  TOffscreenRenderer renderer(Size, Size);
+  LookAtOrigin(renderer.Viewer());
+  TGraphics3DScene scene;
+  TGraphics3DFrame frame;
+  TGraphics3DMesh& tube = *frame.AddMesh();
+  BuildTube(tube);
+  const QImage first = renderer.Render(scene, frame);
+  const auto moveBy = [&](float dx) {
+    for (TGraphics3DVertex& vertex : tube.Vertices()) vertex.Position.X += dx;
+  };
+  moveBy(0.5f);
+  const QImage moved = renderer.Render(scene, frame);
+  EXPECT_NE(first, moved);
+  // Looking along +z, +x lies to the left: the right edge shows the background now.
+  EXPECT_EQ(PixelAt(moved, Size / 2 + 22, Size / 2), QColor(0x10, 0x20, 0x40));
+  EXPECT_NE(PixelAt(first, Size / 2 + 22, Size / 2), QColor(0x10, 0x20, 0x40));
+  moveBy(-0.5f);
+  EXPECT_EQ(first, renderer.Render(scene, frame));
+  BuildTube(tube);
+  EXPECT_EQ(first, renderer.Render(scene, frame));
+}
+
 TEST(ObjectViewerPictures, PicturesOfSeveralLayersAreSavedAsPng) {
   TOffscreenRenderer renderer(40, 30);
   LookAtOrigin(renderer.Viewer());

@@ -6,7 +6,7 @@
 #include <QImage>
 
 // Before fcntl.h, whose LOCK_WRITE macro would clash with the stream constant.
-#include "AnimationTestSupport.h"
+#include "support/AnimationTestSupport.h"
 
 #include <fcntl.h>
 #include <spawn.h>

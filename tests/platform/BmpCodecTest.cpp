@@ -14,7 +14,7 @@ using test::Cut;
 using test::SetLE;
 using test::ValidSmallBmp;
 using test::With;
-using test::TBmpSpec;
+using test::TBmpLayout;
 using Bytes = std::vector<uint8_t>;
 
 // Pixels written as 0xRRGGBBAA, rows top-down.

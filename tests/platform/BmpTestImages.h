@@ -15,7 +15,7 @@ inline void SetLE(std::vector<uint8_t>& bytes, size_t at, uint64_t value, int si
   for (int i = 0; i < size; ++i) bytes.at(at + static_cast<size_t>(i)) = static_cast<uint8_t>(value >> (8 * i));
 }
 
-struct TBmpSpec {
+struct TBmpLayout {
   uint32_t InfoSize = 40;  // 12, 40, 52, 56, 108 or 124 (others for broken files)
   int32_t Width = 0;
   int32_t Height = 0;  // negative: rows top-down
@@ -31,59 +31,59 @@ struct TBmpSpec {
   uint32_t FileSizeField = 0xFFFFFFFF;       // writers get it wrong; the reader must not care
 };
 
-inline std::vector<uint8_t> BuildBmp(const TBmpSpec& spec) {
+inline std::vector<uint8_t> BuildBmp(const TBmpLayout& layout) {
   std::vector<uint8_t> bytes;
-  const bool core = spec.InfoSize == 12;
-  const uint32_t masksAfter = spec.InfoSize == 40 ? static_cast<uint32_t>(spec.Masks.size()) * 4 : 0;
-  const uint32_t paletteBytes = static_cast<uint32_t>(spec.Palette.size()) * (core ? 3 : 4);
-  const uint32_t offBits = spec.OffBits.value_or(14 + spec.InfoSize + masksAfter + paletteBytes + spec.Gap);
+  const bool core = layout.InfoSize == 12;
+  const uint32_t masksAfter = layout.InfoSize == 40 ? static_cast<uint32_t>(layout.Masks.size()) * 4 : 0;
+  const uint32_t paletteBytes = static_cast<uint32_t>(layout.Palette.size()) * (core ? 3 : 4);
+  const uint32_t offBits = layout.OffBits.value_or(14 + layout.InfoSize + masksAfter + paletteBytes + layout.Gap);
 
   bytes.push_back('B');
   bytes.push_back('M');
-  PutLE(bytes, spec.FileSizeField, 4);
+  PutLE(bytes, layout.FileSizeField, 4);
   PutLE(bytes, 0, 4);
   PutLE(bytes, offBits, 4);
 
   const size_t info = bytes.size();
-  PutLE(bytes, spec.InfoSize, 4);
+  PutLE(bytes, layout.InfoSize, 4);
   if (core) {
-    PutLE(bytes, static_cast<uint16_t>(spec.Width), 2);
-    PutLE(bytes, static_cast<uint16_t>(spec.Height), 2);
-    PutLE(bytes, spec.Planes, 2);
-    PutLE(bytes, spec.BitCount, 2);
+    PutLE(bytes, static_cast<uint16_t>(layout.Width), 2);
+    PutLE(bytes, static_cast<uint16_t>(layout.Height), 2);
+    PutLE(bytes, layout.Planes, 2);
+    PutLE(bytes, layout.BitCount, 2);
   } else {
-    PutLE(bytes, static_cast<uint32_t>(spec.Width), 4);
-    PutLE(bytes, static_cast<uint32_t>(spec.Height), 4);
-    PutLE(bytes, spec.Planes, 2);
-    PutLE(bytes, spec.BitCount, 2);
-    PutLE(bytes, spec.Compression, 4);
+    PutLE(bytes, static_cast<uint32_t>(layout.Width), 4);
+    PutLE(bytes, static_cast<uint32_t>(layout.Height), 4);
+    PutLE(bytes, layout.Planes, 2);
+    PutLE(bytes, layout.BitCount, 2);
+    PutLE(bytes, layout.Compression, 4);
     PutLE(bytes, 0, 4);     // image size: may be 0 for uncompressed rows
     PutLE(bytes, 2835, 4);  // 72 dots per inch
     PutLE(bytes, 2835, 4);
-    PutLE(bytes, spec.ClrUsed, 4);
+    PutLE(bytes, layout.ClrUsed, 4);
     PutLE(bytes, 0, 4);
-    bytes.resize(info + spec.InfoSize, 0);
-    if (spec.InfoSize > 40) {
-      for (size_t i = 0; i < spec.Masks.size() && 40 + 4 * i + 4 <= spec.InfoSize; ++i) {
-        SetLE(bytes, info + 40 + 4 * i, spec.Masks[i], 4);
+    bytes.resize(info + layout.InfoSize, 0);
+    if (layout.InfoSize > 40) {
+      for (size_t i = 0; i < layout.Masks.size() && 40 + 4 * i + 4 <= layout.InfoSize; ++i) {
+        SetLE(bytes, info + 40 + 4 * i, layout.Masks[i], 4);
       }
     }
   }
-  bytes.resize(info + spec.InfoSize, 0);
-  if (spec.InfoSize == 40) {
-    for (uint32_t mask : spec.Masks) PutLE(bytes, mask, 4);
+  bytes.resize(info + layout.InfoSize, 0);
+  if (layout.InfoSize == 40) {
+    for (uint32_t mask : layout.Masks) PutLE(bytes, mask, 4);
   }
-  for (uint32_t colour : spec.Palette) {
+  for (uint32_t colour : layout.Palette) {
     bytes.push_back(static_cast<uint8_t>(colour));
     bytes.push_back(static_cast<uint8_t>(colour >> 8));
     bytes.push_back(static_cast<uint8_t>(colour >> 16));
     if (!core) bytes.push_back(0);
   }
-  bytes.resize(bytes.size() + spec.Gap, 0xEE);
-  if (spec.OffBits && *spec.OffBits > bytes.size()) bytes.resize(*spec.OffBits, 0xEE);
+  bytes.resize(bytes.size() + layout.Gap, 0xEE);
+  if (layout.OffBits && *layout.OffBits > bytes.size()) bytes.resize(*layout.OffBits, 0xEE);
 
-  const size_t stride = (static_cast<size_t>(spec.Width < 0 ? 0 : spec.Width) * spec.BitCount + 31) / 32 * 4;
-  for (const std::vector<uint8_t>& row : spec.Rows) {
+  const size_t stride = (static_cast<size_t>(layout.Width < 0 ? 0 : layout.Width) * layout.BitCount + 31) / 32 * 4;
+  for (const std::vector<uint8_t>& row : layout.Rows) {
     std::vector<uint8_t> padded = row;
     padded.resize(stride, 0);
     bytes.insert(bytes.end(), padded.begin(), padded.end());

@@ -11,18 +11,12 @@
 #include "scene/Graphics3DBitmap.h"
 #include "scene/Graphics3DFrame.h"
 #include "scene/ViewProjection.h"
+#include "support/Sentences.h"
 
 namespace merivo {
 namespace {
 
-std::string SentenceOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (...) {
-    return GetExceptionMessage();
-  }
-  return "(nothing raised)";
-}
+using testing::SentenceOf;
 
 TEST(SceneFailureSentences, AreTheDesignedOnes) {
   TGraphics3DMesh mesh;

@@ -9,6 +9,7 @@
 #include "endoscope/Endoscope.h"
 #include "foundation/StreamIO.h"
 #include "sequence/SequenceMessages.h"
+#include "support/FrameStates.h"
 
 namespace merivo {
 namespace {
@@ -31,12 +32,7 @@ class ChangeEndoscope : public testing::NewAnimationFixture {
     return sequence->ChangeEndoscope(sequence->GetFrames().GetFrame(1));
   }
 
-  std::vector<TFrameState> States() const {
-    std::vector<TFrameState> states;
-    for (int32_t i = 0; i < sequence->GetFrames().GetCount(); ++i)
-      states.push_back(sequence->GetFrames().GetFrame(i)->State);
-    return states;
-  }
+  std::vector<TFrameState> States() const { return testing::FrameStatesOf(*sequence); }
 };
 
 TEST_F(ChangeEndoscope, ALongerScopeGrowsStraightBeyondItsProximalEnd) {

@@ -7,8 +7,10 @@
 
 #include "SequenceFixture.h"
 #include "colon/Colon.h"
+#include "colon/Mesenteries.h"
 #include "foundation/Exceptions.h"
 #include "sequence/SequenceMessages.h"
+#include "support/FrameStates.h"
 
 namespace merivo {
 namespace {
@@ -28,12 +30,7 @@ class ColonOperations : public testing::NewAnimationFixture {
     second->State.ColonNodeStates[4] = ColonNodeFixedPosition;
   }
 
-  std::vector<TFrameState> States() const {
-    std::vector<TFrameState> states;
-    for (int32_t i = 0; i < sequence->GetFrames().GetCount(); ++i)
-      states.push_back(sequence->GetFrames().GetFrame(i)->State);
-    return states;
-  }
+  std::vector<TFrameState> States() const { return testing::FrameStatesOf(*sequence); }
 };
 
 TEST_F(ColonOperations, HaustralFoldsGiveEightRingsPerSegment) {
@@ -142,6 +139,102 @@ TEST_F(ColonOperations, PlacesAStraightColonFromAnyStart) {
   EXPECT_EQ(ColonNodeFixedPosition, frame.State.ColonNodeStates[3]);  // the others keep theirs
   EXPECT_EQ(ColonNodeFixedPositionAndOrientation, frame.State.ColonNodeStates[16]);
   EXPECT_EQ(0, frame.State.ColonPlacements[17].Position.Z);
+}
+
+// Mesenteries on nodes 2, 5 and 9 of the live colon, in one group.
+class ColonNodeChanges : public ColonOperations {
+ protected:
+  void SetUp() override {
+    ColonOperations::SetUp();
+    TMesenteryGroup& group = sequence->GetColon().AddMesenteryGroup(3, true);
+    const int32_t nodes[] = {2, 5, 9};
+    for (int m = 0; m < 3; ++m) {
+      group.GetItem(m).NodeIndex = nodes[m];
+      group.GetItem(m).Active = true;
+    }
+  }
+
+  std::vector<std::pair<int32_t, bool>> Attachments() const {
+    const TMesenteryGroup& group = sequence->GetColon().GetMesenteries().GetItem(0);
+    std::vector<std::pair<int32_t, bool>> result;
+    for (int m = 0; m < group.Count(); ++m) result.emplace_back(group.GetItem(m).NodeIndex, group.GetItem(m).Active);
+    return result;
+  }
+};
+
+TEST_F(ColonNodeChanges, InsertingANodeMovesTheMesenteriesBeyondIt) {
+  ASSERT_TRUE(sequence->InsertColonNode(3));  // the new node is 4
+  EXPECT_THAT(Attachments(), ElementsAre(std::pair(2, true), std::pair(6, true), std::pair(10, true)));
+}
+
+TEST_F(ColonNodeChanges, DeletingNodesRemovesThemFromEveryFrame) {
+  const std::vector<TFrameState> before = States();
+  TColon& colon = sequence->GetColon();
+  colon.SelectNode(3);
+  colon.AddNodeToSelection(5);
+  ASSERT_TRUE(sequence->DeleteSelectedColonNodes());
+
+  EXPECT_EQ(15, sequence->GetColonNodeCount());
+  EXPECT_EQ(14, colon.GetSegmentCount());
+  EXPECT_FALSE(colon.HasSelection());
+  const std::vector<TFrameState> after = States();
+  const int kept[] = {0, 1, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  for (size_t f = 0; f < after.size(); ++f) {
+    SCOPED_TRACE(f);
+    for (int i = 0; i < 15; ++i) {
+      EXPECT_EQ(before[f].ColonPlacements[kept[i]], after[f].ColonPlacements[i]);
+      EXPECT_EQ(before[f].ColonNodeStates[kept[i]], after[f].ColonNodeStates[i]);
+    }
+    EXPECT_EQ(TPlacement{}, after[f].ColonPlacements[15]);
+  }
+  // The mesentery on node 5 is unattached but stays in its group; the one on
+  // node 9 now names the same node at its new index 7.
+  EXPECT_THAT(Attachments(), ElementsAre(std::pair(2, true), std::pair(0, false), std::pair(7, true)));
+
+  // Every frame still fits the live models both ways.
+  TColonoscopySequenceNode& second = *sequence->GetFrames().GetFrame(1);
+  sequence->ApplyFrame(second);
+  EXPECT_EQ(before[1].ColonPlacements[6], colon.GetNodePlacement(4));
+  sequence->CaptureFrame(*sequence->GetFrames().GetRoot());
+}
+
+TEST_F(ColonNodeChanges, DeletionsThatWouldBreakTheColonAreRefused) {
+  struct Case {
+    std::vector<int32_t> nodes;
+    const char* message;
+  };
+  std::vector<int32_t> allButOne;
+  for (int32_t i = 1; i < 17; ++i) allButOne.push_back(i);
+  const Case cases[] = {
+      {{0}, sequence_messages::EntryColonNodeCannotBeDeleted},
+      {{0, 4}, sequence_messages::EntryColonNodeCannotBeDeleted},
+      {allButOne, sequence_messages::ColonNeedsTwoNodes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    TColon& colon = sequence->GetColon();
+    colon.SelectNode(c.nodes[0]);
+    for (size_t i = 1; i < c.nodes.size(); ++i) colon.AddNodeToSelection(c.nodes[i]);
+    const std::vector<TFrameState> before = States();
+    const TSequenceOutcome outcome = sequence->DeleteSelectedColonNodes();
+    EXPECT_FALSE(outcome);
+    EXPECT_EQ(c.message, outcome.Message);
+    EXPECT_EQ(17, sequence->GetColonNodeCount());
+    EXPECT_EQ(16, colon.GetSegmentCount());
+    const std::vector<TFrameState> after = States();
+    for (size_t f = 0; f < after.size(); ++f) EXPECT_EQ(0, std::memcmp(&before[f], &after[f], sizeof(TFrameState)));
+  }
+  // Leaving exactly two nodes is allowed.
+  allButOne.erase(allButOne.begin());
+  sequence->GetColon().SelectNode(allButOne[0]);
+  for (size_t i = 1; i < allButOne.size(); ++i) sequence->GetColon().AddNodeToSelection(allButOne[i]);
+  EXPECT_TRUE(sequence->DeleteSelectedColonNodes());
+  EXPECT_EQ(2, sequence->GetColonNodeCount());
+}
+
+TEST_F(ColonNodeChanges, NothingSelectedDeletesNothing) {
+  EXPECT_TRUE(sequence->DeleteSelectedColonNodes());
+  EXPECT_EQ(17, sequence->GetColonNodeCount());
 }
 
 }  // namespace

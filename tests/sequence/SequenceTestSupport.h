@@ -16,6 +16,7 @@
 #include "sequence/ColonTemplate.h"
 #include "sequence/FrameState.h"
 #include "sequence/TraineeActions.h"
+#include "support/ScratchFolder.h"
 
 namespace merivo::testing {
 
@@ -265,15 +266,7 @@ struct TTestBlock {
 
 // ---- Files ----
 
-inline std::filesystem::path TestFolder(const std::string& Name) {
-  const char* root = std::getenv("MERIVO_TEST_TMP");
-  std::filesystem::path folder =
-      std::filesystem::path(root != nullptr ? root : std::filesystem::temp_directory_path().string()) / "sequence" /
-      Name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
+inline std::filesystem::path TestFolder(const std::string& Name) { return ScratchFolder("sequence-" + Name); }
 
 inline void WriteTestFile(const std::filesystem::path& Path, const Bytes& Content) {
   FILE* file = std::fopen(Path.string().c_str(), "wb");

@@ -22,6 +22,16 @@ int64_t AllocationsSoFar() { return Allocations.load(std::memory_order_relaxed);
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
+// The forms that do not throw are replaced as well: a library that allocates
+// with one of them (LLVM in Mesa's software renderer does) frees with the
+// plain delete above, and both sides must agree on the allocator.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  Allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }

@@ -10,7 +10,7 @@
 namespace merivo::tool {
 namespace {
 
-const TArgumentSpec Spec = {
+const TCommandSyntax Spec = {
     {"FILE"},
     {{"--frame", "N", true}, {"--depth", "D", false}, {"--out", "OUT", false}, {"--quiet", "", false}},
 };

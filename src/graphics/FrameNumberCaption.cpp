@@ -1,4 +1,4 @@
-#include "playerscene/FrameNumberCaption.h"
+#include "graphics/FrameNumberCaption.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "graphics/OffscreenRenderer.h"
 #include "playerscene/PlayerScene.h"
@@ -39,10 +40,18 @@ class TAnimationFramePictures {
   // QGuiApplication). A frame that does not exist raises E_ORV_InvalidArg.
   QImage Render(int32_t FrameIndex, float ViewAngle);
 
+  // The parts of a picture. ShowFrame applies frame FrameIndex (refusing one
+  // that does not exist as Render does); Draw draws the models as they are
+  // into the renderer's buffers, without reading them back: a redraw, which
+  // allocates nothing once the meshes' buffers are filled.
+  void ShowFrame(int32_t FrameIndex);
+  void Draw(float ViewAngle);
+
  private:
   TColonoscopySequence Sequence;
   TPlayerScene Scene;
   TOffscreenRenderer Renderer;
+  std::vector<TSceneLayer> Layers;
   bool Loaded = false;
 };
 

@@ -1,11 +1,8 @@
-#include "AnimationTestSupport.h"
+#include "support/AnimationTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "endoscope/Endoscope.h"
@@ -60,17 +57,6 @@ TBitmapImage DepthMarkStrip() {
 }
 
 }  // namespace
-
-std::string ScratchFolder(const std::string& Name) {
-  const char* tmp = std::getenv("MERIVO_TEST_TMP");
-  // CTest runs every test in a process of its own, many at once: each
-  // process gets folders of its own.
-  const std::filesystem::path folder =
-      std::filesystem::path(tmp ? tmp : "/tmp") / ("render-" + Name + "-" + std::to_string(getpid()));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder.string();
-}
 
 std::string WriteTestAnimation(const std::string& Folder, const std::function<void(TColonoscopySequence&)>& Adjust) {
   TEndoscope scope;

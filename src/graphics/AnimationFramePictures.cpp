@@ -1,9 +1,9 @@
-#include "playerscene/AnimationFramePictures.h"
+#include "graphics/AnimationFramePictures.h"
 
 #include "colon/Colon.h"
 #include "foundation/Exceptions.h"
 #include "foundation/streams/FileHelpers.h"
-#include "playerscene/FrameNumberCaption.h"
+#include "graphics/FrameNumberCaption.h"
 
 namespace merivo {
 
@@ -48,7 +48,7 @@ void TAnimationFramePictures::LoadFromStream(IStream& Stream) {
   Loaded = true;
 }
 
-QImage TAnimationFramePictures::Render(int32_t FrameIndex, float ViewAngle) {
+void TAnimationFramePictures::ShowFrame(int32_t FrameIndex) {
   if (!Loaded) throw E_ORV_InvalidState("No animation is loaded");
   const int32_t count = Sequence.GetFrames().GetCount();
   if (FrameIndex < 0 || FrameIndex >= count) {
@@ -57,10 +57,21 @@ QImage TAnimationFramePictures::Render(int32_t FrameIndex, float ViewAngle) {
   }
   Sequence.ApplyFrame(*Sequence.GetFrames().GetFrame(FrameIndex));
   Sequence.GetColon().SetUseLightingEffects(Renderer.Viewer().UseLightingEffects);
+}
+
+void TAnimationFramePictures::Draw(float ViewAngle) {
+  if (!Loaded) throw E_ORV_InvalidState("No animation is loaded");
   TGraphics3DObjectViewer& viewer = Renderer.Viewer();
   TPlayerScene::SetCamera(viewer, ViewAngle);
   viewer.BackgroundColour = static_cast<TColor>(Sequence.BackgroundColour);
-  QImage picture = Renderer.Render(Scene.Layers(Sequence));
+  Scene.CollectLayers(Sequence, Layers);
+  Renderer.Draw(Layers);
+}
+
+QImage TAnimationFramePictures::Render(int32_t FrameIndex, float ViewAngle) {
+  ShowFrame(FrameIndex);
+  Draw(ViewAngle);
+  QImage picture = Renderer.ReadPicture();
   if (Sequence.ViewFrameNumber) DrawFrameNumberCaption(picture, Sequence.Font, FrameIndex);
   return picture;
 }

@@ -9,11 +9,9 @@
 #include <string>
 
 #include "sequence/ColonoscopySequence.h"
+#include "support/ScratchFolder.h"
 
 namespace merivo::testing {
-
-// An empty scratch folder of that name, of this process, under MERIVO_TEST_TMP.
-std::string ScratchFolder(const std::string& Name);
 
 // Makes the animation in Folder (with its endoscope and picture files) and
 // returns the animation file's path; Adjust may change it before it is saved.
