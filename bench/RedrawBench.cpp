@@ -22,7 +22,7 @@ namespace {
 constexpr float Side = float(std::numbers::pi / 2);
 
 struct TDemoPictures {
-  TDemoPictures() {
+  explicit TDemoPictures(int32_t Width = 640, int32_t Height = 480) : Pictures(Width, Height) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     TColonoscopySequence demo;
     Frames = samples::BuildDemoAnimation(demo);
@@ -31,7 +31,7 @@ struct TDemoPictures {
     RewindStream(*stream);
     Pictures.LoadFromStream(*stream);
   }
-  TAnimationFramePictures Pictures{640, 480};
+  TAnimationFramePictures Pictures;
   samples::TDemoFrames Frames;
 };
 
@@ -53,7 +53,7 @@ void BM_RedrawFrontAndSide(benchmark::State& state) {
 BENCHMARK(BM_RedrawFrontAndSide)->Unit(benchmark::kMillisecond);
 
 void BM_FrameBlendMeshRebuildAndRedraw(benchmark::State& state) {
-  TDemoPictures demo;
+  TDemoPictures demo(int32_t(state.range(0)), int32_t(state.range(1)));
   TColonoscopySequence& sequence = demo.Pictures.GetSequence();
   const TColonoscopySequenceNode& from = *sequence.GetFrames().GetFrame(demo.Frames.Caecum - 2);
   const TColonoscopySequenceNode& to = *sequence.GetFrames().GetFrame(demo.Frames.Caecum - 1);
@@ -72,7 +72,9 @@ void BM_FrameBlendMeshRebuildAndRedraw(benchmark::State& state) {
   TAllocationReport allocations(state);
   for (auto _ : state) step();
 }
-BENCHMARK(BM_FrameBlendMeshRebuildAndRedraw)->Unit(benchmark::kMillisecond);
+// One frame of a move in the player, at this size and at the player's
+// window size (800 x 600).
+BENCHMARK(BM_FrameBlendMeshRebuildAndRedraw)->Args({640, 480})->Args({800, 600})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace merivo::bench

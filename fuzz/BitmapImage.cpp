@@ -39,6 +39,13 @@ std::vector<TBytes> MakeSeeds() {
                             .Rows = {{1, 2, 3, 4, 5, 6, 7, 8}}}));
   seeds.push_back(BuildBmp({.InfoSize = 108, .Width = 2, .Height = 1, .BitCount = 4, .ClrUsed = 2,
                             .Palette = {0x123456, 0x654321}, .Rows = {{0x10}}, .Gap = 3}));
+  // Run-length pictures from other tools: runs, literal runs, deltas, ends of line.
+  seeds.push_back(BuildBmp({.Width = 4, .Height = 3, .BitCount = 8, .Compression = 1, .ClrUsed = 3,
+                            .Palette = {0x000000, 0xFF0000, 0x00FF00},
+                            .RunLength = {3, 1, 1, 2, 0, 0, 0, 3, 2, 1, 2, 0, 0, 2, 1, 1, 1, 2, 0, 1}}));
+  seeds.push_back(BuildBmp({.Width = 5, .Height = 2, .BitCount = 4, .Compression = 2, .ClrUsed = 3,
+                            .Palette = {0x000000, 0xFF0000, 0x0000FF},
+                            .RunLength = {2, 0x12, 0, 3, 0x21, 0x20, 0, 0, 5, 0x21, 0, 1}}));
   return seeds;
 }
 

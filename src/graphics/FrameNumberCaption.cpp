@@ -32,14 +32,18 @@ QFont ToQFont(const TFontData& Font) {
 
 void DrawFrameNumberCaption(QImage& Picture, const TFontData& Font, int32_t FrameIndex) {
   if (!QGuiApplication::instance()) throw E_ORV_InvalidState("Writing the frame number needs the application's fonts");
-  const auto rgb = static_cast<uint32_t>(ColorToRGB(static_cast<TColor>(Font.Color)));
   QPainter painter(&Picture);
+  DrawFrameNumberCaption(painter, Font, FrameIndex);
+}
+
+void DrawFrameNumberCaption(QPainter& Painter, const TFontData& Font, int32_t FrameIndex) {
+  const auto rgb = static_cast<uint32_t>(ColorToRGB(static_cast<TColor>(Font.Color)));
   const QFont font = ToQFont(Font);
-  painter.setFont(font);
-  painter.setPen(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
-  painter.setBackgroundMode(Qt::TransparentMode);
+  Painter.setFont(font);
+  Painter.setPen(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+  Painter.setBackgroundMode(Qt::TransparentMode);
   // (8, 8) is the top left corner of the text, as the canvas places it.
-  painter.drawText(QPoint(8, 8 + QFontMetrics(font).ascent()), QStringLiteral("Frame number: ") + QString::number(FrameIndex));
+  Painter.drawText(QPoint(8, 8 + QFontMetrics(font).ascent()), QStringLiteral("Frame number: ") + QString::number(FrameIndex));
 }
 
 }  // namespace merivo

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QImage>
 
+class QPainter;
+
 #include <cstdint>
 
 #include "foundation/FontData.h"
@@ -18,5 +20,7 @@ QFont ToQFont(const TFontData& Font);
 // Writes "Frame number: " and FrameIndex at (8, 8) of Picture with a
 // transparent background. Without a QGuiApplication raises E_ORV_InvalidState.
 void DrawFrameNumberCaption(QImage& Picture, const TFontData& Font, int32_t FrameIndex);
+// The same with a painter on the picture the player shows.
+void DrawFrameNumberCaption(QPainter& Painter, const TFontData& Font, int32_t FrameIndex);
 
 }  // namespace merivo

@@ -38,6 +38,8 @@ const char* BmpStatusText(TBmpStatus status) {
       return "The BMP image has an invalid colour table.";
     case TBmpStatus::BadOffset:
       return "The BMP image has an invalid pixel data offset.";
+    case TBmpStatus::BadRunLength:
+      return "The BMP image has invalid run-length data.";
   }
   return "The BMP image is invalid.";
 }
@@ -59,8 +61,12 @@ bool IsKnownInfoHeaderSize(uint32_t size) {
 }
 
 bool IsBitFields(uint32_t compression) { return compression == kBiBitFields || compression == kBiAlphaBitFields; }
+bool IsRunLength(uint32_t compression) { return compression == kBiRle8 || compression == kBiRle4; }
 
 TBmpStatus CheckCompressionAndBitCount(bool core, uint32_t compression, uint16_t bitCount) {
+  if (IsRunLength(compression)) {
+    return bitCount == (compression == kBiRle8 ? 8 : 4) ? TBmpStatus::Ok : TBmpStatus::UnsupportedBitCount;
+  }
   if (compression != kBiRgb && !IsBitFields(compression)) return TBmpStatus::UnsupportedCompression;
   if (IsBitFields(compression)) {
     return bitCount == 16 || bitCount == 32 ? TBmpStatus::Ok : TBmpStatus::UnsupportedBitCount;
@@ -188,6 +194,57 @@ void DecodeIndexedRow(std::span<const uint8_t> row, const TBmpInfo& info, const 
   }
 }
 
+// Run-length codes, rows from the bottom: pairs (count, index) repeat an
+// index (two alternating ones in 4-bit pictures); (0, 0) ends the line,
+// (0, 1) the picture, (0, 2, dx, dy) moves on; (0, n >= 3) is followed by n
+// literal indices, padded to a 16-bit boundary. Running out of codes ends
+// the picture too: writers drop the final marker.
+TBmpStatus DecodeRunLength(std::span<const uint8_t> codes, const TBmpInfo& info,
+                           const std::array<uint32_t, 256>& palette, std::vector<uint8_t>& rgba) {
+  const bool four = info.BitCount == 4;
+  const size_t rowBytes = static_cast<size_t>(info.Width) * 4;
+  // Pixels the codes skip keep colour 0.
+  for (size_t i = 0; i < rgba.size(); i += 4) std::memcpy(&rgba[i], &palette[0], 4);
+  int64_t x = 0, y = 0;
+  auto put = [&](uint32_t index) {
+    std::memcpy(rgba.data() + rowBytes * static_cast<size_t>(info.Height - 1 - y) + 4 * static_cast<size_t>(x),
+                &palette[index], 4);
+    ++x;
+  };
+  size_t at = 0;
+  while (at + 2 <= codes.size()) {
+    const uint8_t count = codes[at], value = codes[at + 1];
+    at += 2;
+    if (count > 0) {
+      if (y >= info.Height || x + count > info.Width) return TBmpStatus::BadRunLength;
+      for (int i = 0; i < count; ++i) put(four ? (i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
+      continue;
+    }
+    if (value == 0) {
+      x = 0;
+      ++y;
+    } else if (value == 1) {
+      break;
+    } else if (value == 2) {
+      if (at + 2 > codes.size()) return TBmpStatus::Truncated;
+      x += codes[at];
+      y += codes[at + 1];
+      at += 2;
+      if (x > info.Width || y > info.Height) return TBmpStatus::BadRunLength;
+    } else {
+      const size_t bytes = four ? (value + 1u) / 2 : value;
+      if (at + bytes > codes.size()) return TBmpStatus::Truncated;
+      if (y >= info.Height || x + value > info.Width) return TBmpStatus::BadRunLength;
+      for (int i = 0; i < value; ++i) {
+        const uint8_t byte = codes[at + (four ? i / 2 : i)];
+        put(four ? (i % 2 == 0 ? byte >> 4 : byte & 0x0F) : byte);
+      }
+      at += (bytes + 1) & ~size_t{1};
+    }
+  }
+  return TBmpStatus::Ok;
+}
+
 }  // namespace
 
 TBmpStatus ReadBmpHeadersLength(std::span<const uint8_t> prefix, uint32_t& length) {
@@ -246,6 +303,15 @@ TBmpStatus ReadBmpHeaders(std::span<const uint8_t> headers, TBmpInfo& info) {
   info.RowStride = static_cast<uint32_t>(stride);  // at most 32768 * 4 bytes
   if (info.PixelOffset < headersLength) return TBmpStatus::BadOffset;
   uint64_t length = uint64_t{info.PixelOffset} + stride * static_cast<uint64_t>(height);
+  if (IsRunLength(info.Compression)) {
+    // Run-length rows run bottom-up only, and only the header knows their size.
+    if (info.TopDown) return TBmpStatus::BadDimensions;
+    info.RunLengthSize = GetU32(infoHeader, kInfoSizeImage);
+    // No writer needs more than a code pair per pixel and an end per row.
+    const uint64_t most = 2 * static_cast<uint64_t>(width) * static_cast<uint64_t>(height) + 2 * height + 64;
+    if (info.RunLengthSize == 0 || info.RunLengthSize > most) return TBmpStatus::BadRunLength;
+    length = uint64_t{info.PixelOffset} + info.RunLengthSize;
+  }
   if (info.InfoHeaderSize >= kV5HeaderSize) {
     // A colour profile embedded or named in the file belongs to it, and may follow the rows.
     const uint32_t space = GetU32(infoHeader, kColourSpaceType);
@@ -288,6 +354,9 @@ TBmpStatus DecodeBmp(std::span<const uint8_t> bytes, std::vector<uint8_t>& rgba,
     palette[i] = pack(bytes[at + 2], bytes[at + 1], bytes[at], 255);
   }
   const TChannel red(info.RedMask, 0), green(info.GreenMask, 0), blue(info.BlueMask, 0), alpha(info.AlphaMask, 255);
+  if (IsRunLength(info.Compression)) {
+    return DecodeRunLength(bytes.subspan(info.PixelOffset, info.RunLengthSize), info, palette, rgba);
+  }
 
   for (int32_t y = 0; y < info.Height; ++y) {
     const std::span<const uint8_t> row = bytes.subspan(info.PixelOffset + size_t{info.RowStride} * y, info.RowStride);

@@ -5,7 +5,10 @@
 //
 // Reads 1, 4, 8, 16, 24 and 32 bits per pixel, uncompressed or with colour
 // bit fields, rows bottom-up or top-down, behind any of the info headers
-// (core 12, 40, 52, 56, 108, 124 bytes). Refuses run-length, JPEG and PNG
+// (core 12, 40, 52, 56, 108, 124 bytes), and 4- and 8-bit run-length
+// pictures (runs, literal runs, deltas, end of line, end of picture): a run
+// or a delta that would leave the picture is refused, and pixels that the
+// codes skip read as colour 0 of the table. Refuses JPEG and PNG
 // compression. Writes 24-bit pictures and 4-bit pictures with a colour table.
 //
 // Pixels in memory are RGBA, 8 bits per channel, rows top-down with no padding.
@@ -29,6 +32,7 @@ enum class TBmpStatus {
   BadBitFields,            // overlapping, split or oversized colour masks
   BadPalette,              // more colours than the bit count can index
   BadOffset,               // pixel rows that start inside the headers or colour table
+  BadRunLength,            // run-length data without a size, or with a code that leaves the picture
 };
 
 // One sentence naming what is wrong, for error messages.
@@ -52,7 +56,8 @@ struct TBmpInfo {
   uint32_t InfoHeaderSize = 0;
   uint32_t HeadersLength = 0;  // file header + info header
   uint32_t PixelOffset = 0;    // where the rows start
-  uint32_t RowStride = 0;      // bytes per row, padded to 4
+  uint32_t RowStride = 0;      // bytes per row, padded to 4 (uncompressed rows)
+  uint32_t RunLengthSize = 0;  // bytes of run-length codes from PixelOffset
   uint32_t EncodedLength = 0;  // every byte that belongs to the picture
   // Filled by ParseBmp (they lie beyond the info header):
   uint32_t PaletteOffset = 0;

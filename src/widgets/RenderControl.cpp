@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iostream>
 #include <thread>
+#include <utility>
 
 #include "foundation/ExceptionMessages.h"
 #include "foundation/Exceptions.h"
@@ -44,7 +45,26 @@ void TRenderControl::SetPaintFailureHandler(TPaintFailureHandler Handler) {
   PaintFailureHandler() = Handler ? std::move(Handler) : TPaintFailureHandler(ReportToStandardError);
 }
 
-void TRenderControl::SetGraphicsDevice(TGraphicsDevice* Value) { Graphics = Value; }
+void TRenderControl::SetGraphicsDevice(TGraphicsDevice* Value) {
+  Graphics = Value;
+  ApplySwapInterval();
+}
+
+void TRenderControl::showEvent(QShowEvent* Event) {
+  ApplySwapInterval();
+  QOpenGLWidget::showEvent(Event);
+}
+
+// The window's surface is made when the control is first shown; its format,
+// and with it the swap interval, cannot change afterwards.
+void TRenderControl::ApplySwapInterval() {
+  if (!Graphics || context()) return;
+  QSurfaceFormat surface = format();
+  const int interval = Graphics->VerticalSync ? 1 : 0;
+  if (surface.swapInterval() == interval) return;
+  surface.setSwapInterval(interval);
+  setFormat(surface);
+}
 
 void TRenderControl::SetColor(TColor Value) {
   if (Value == Color) return;
@@ -103,22 +123,40 @@ TRenderControl::TRenderResult TRenderControl::Render() {
 void TRenderControl::paintGL() {
   TRenderResult result = TRenderResult::Placeholder;
   std::exception_ptr failure;
-  try {
-    result = Render();
-  } catch (...) {
-    failure = std::current_exception();
-    result = TRenderResult::Placeholder;
+  const TPlaceholderRequest request = std::exchange(PlaceholderRequest, TPlaceholderRequest::None);
+  if (request != TPlaceholderRequest::None) {
+    result = request == TPlaceholderRequest::Plain ? TRenderResult::Nothing : TRenderResult::Placeholder;
+  } else {
+    try {
+      result = Render();
+      if (result == TRenderResult::Drawn) FailureText.clear();
+    } catch (...) {
+      failure = std::current_exception();
+      FailureText = QString::fromStdString(GetExceptionMessage(failure));
+      result = TRenderResult::Placeholder;
+    }
   }
   // The device may have made its own context current.
   makeCurrent();
   if (result == TRenderResult::Drawn) {
     Present();
-  } else if (result == TRenderResult::Placeholder) {
-    PaintPlaceholder(true);
   } else {
-    PaintPlaceholder(false);
+    DrawPlaceholder(result == TRenderResult::Placeholder);
+  }
+  if (OnPaintOverlay) {
+    try {
+      QPainter painter(this);
+      OnPaintOverlay(*this, painter);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
   }
   if (failure) PaintFailureHandler()(failure);
+}
+
+void TRenderControl::PaintPlaceholder(bool ShowText) {
+  PlaceholderRequest = ShowText ? TPlaceholderRequest::WithText : TPlaceholderRequest::Plain;
+  update();
 }
 
 void TRenderControl::Present() {
@@ -170,13 +208,16 @@ QImage TRenderControl::PlaceholderPicture(bool ShowText) const {
     painter.setFont(font);
     painter.setPen(ContrastColour(Color));
     const bool died = Graphics && Graphics->GetGraphicsDied();
-    painter.drawText(QRect(4, 4, picture.width(), picture.height()), Qt::AlignLeft | Qt::AlignTop,
-                     died ? QStringLiteral("Graphics died") : QStringLiteral("Graphics not initialized"));
+    const QString text = !FailureText.isEmpty() ? FailureText
+                         : died                 ? QStringLiteral("Graphics died")
+                                                : QStringLiteral("Graphics not initialized");
+    painter.drawText(QRect(4, 4, picture.width() - 8, picture.height() - 8),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
   }
   return picture;
 }
 
-void TRenderControl::PaintPlaceholder(bool ShowText) {
+void TRenderControl::DrawPlaceholder(bool ShowText) {
   QPainter painter(this);
   painter.drawImage(0, 0, PlaceholderPicture(ShowText));
 }

@@ -3,7 +3,11 @@
 // share one device: each has a back buffer of its own size and a depth
 // buffer, selects them before it raises OnPaint, and then shows the back
 // buffer in its own window. When nothing can be drawn it shows a plain
-// placeholder, "Graphics not initialized" or "Graphics died".
+// placeholder that says why: the sentence of the failure that stopped the
+// picture, else "Graphics died" or "Graphics not initialized".
+//
+// The swap interval of the control's window follows the device's
+// VerticalSync setting as it is when the control is first shown.
 
 #include <QOpenGLWidget>
 
@@ -42,10 +46,20 @@ class TRenderControl : public QOpenGLWidget {
   // Raised with the control's buffers as render target and depth buffer,
   // the viewport on the whole control and the default states set.
   std::function<void(TRenderControl& Sender)> OnPaint;
+  // Raised after the picture (or the placeholder) is in the window, with a
+  // painter on the control: text over the 3D picture.
+  std::function<void(TRenderControl& Sender, QPainter& Painter)> OnPaintOverlay;
 
-  // The placeholder: the control's colour, and with ShowText "Graphics died"
-  // (when the device died) or "Graphics not initialized" at (4, 4) in the
-  // colour that contrasts with it.
+  // The next paint shows the placeholder instead of drawing (with ShowText,
+  // its words); what an owner shows while it has no device to draw with.
+  void PaintPlaceholder(bool ShowText);
+  // The sentence of the failure that stopped the last paint; empty after a
+  // paint that drew.
+  const QString& GetFailureText() const { return FailureText; }
+
+  // The placeholder: the control's colour, and with ShowText the failure's
+  // sentence, "Graphics died" (when the device died) or "Graphics not
+  // initialized" at (4, 4) in the colour that contrasts with it.
   QImage PlaceholderPicture(bool ShowText) const;
   // Black on light colours, white on dark ones.
   static QColor ContrastColour(TColor Color);
@@ -59,13 +73,15 @@ class TRenderControl : public QOpenGLWidget {
  protected:
   void paintGL() override;
   void resizeEvent(QResizeEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
   virtual void ColorChanged() {}
 
  private:
   enum class TRenderResult { Nothing, Drawn, Placeholder };
   TRenderResult Render();
-  void PaintPlaceholder(bool ShowText);
+  void DrawPlaceholder(bool ShowText);
   void Present();
+  void ApplySwapInterval();
   int32_t PixelWidth() const;
   int32_t PixelHeight() const;
 
@@ -74,6 +90,8 @@ class TRenderControl : public QOpenGLWidget {
   ComPtr<TGraphicsSurface> DepthBuffer;
   bool GraphicsReady = false;
   TColor Color = clBtnFace;
+  QString FailureText;
+  enum class TPlaceholderRequest { None, Plain, WithText } PlaceholderRequest = TPlaceholderRequest::None;
 };
 
 // A render control with an object viewer of its own, kept in step with it:

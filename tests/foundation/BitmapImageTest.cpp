@@ -165,7 +165,7 @@ TEST(BitmapImage, BrokenPicturesRaiseLoadingErrorAndKeepThePictureItHad) {
       {"rows the stream cannot hold", With(With(valid, 18, 30000, 4), 22, 2000, 4)},
       {"negative width", With(valid, 18, 0xFFFFFFFE, 4)},
       {"bit count 7", With(valid, 28, 7, 2)},
-      {"run-length compression",
+      {"run-length codes without a size",
        BuildBmp(
            {.Width = 1, .Height = 1, .BitCount = 8, .Compression = 1, .ClrUsed = 1, .Palette = {0}, .Rows = {{0}}})},
       {"PNG inside", BuildBmp({.Width = 1, .Height = 1, .BitCount = 0, .Compression = 5, .Rows = {{0}}})},

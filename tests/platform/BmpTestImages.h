@@ -26,6 +26,7 @@ struct TBmpLayout {
   std::vector<uint32_t> Palette{};           // 0xRRGGBB, written as the header kind wants
   std::vector<uint32_t> Masks{};             // after a 40-byte header, else inside the header from byte 40
   std::vector<std::vector<uint8_t>> Rows{};  // in file order, without padding
+  std::vector<uint8_t> RunLength{};          // run-length codes after the rows; their count is the image size
   uint32_t Gap = 0;                          // unused bytes before the rows
   std::optional<uint32_t> OffBits{};         // replaces the computed offset
   uint32_t FileSizeField = 0xFFFFFFFF;       // writers get it wrong; the reader must not care
@@ -57,7 +58,7 @@ inline std::vector<uint8_t> BuildBmp(const TBmpLayout& layout) {
     PutLE(bytes, layout.Planes, 2);
     PutLE(bytes, layout.BitCount, 2);
     PutLE(bytes, layout.Compression, 4);
-    PutLE(bytes, 0, 4);     // image size: may be 0 for uncompressed rows
+    PutLE(bytes, layout.RunLength.size(), 4);  // image size: may be 0 for uncompressed rows
     PutLE(bytes, 2835, 4);  // 72 dots per inch
     PutLE(bytes, 2835, 4);
     PutLE(bytes, layout.ClrUsed, 4);
@@ -88,6 +89,7 @@ inline std::vector<uint8_t> BuildBmp(const TBmpLayout& layout) {
     padded.resize(stride, 0);
     bytes.insert(bytes.end(), padded.begin(), padded.end());
   }
+  bytes.insert(bytes.end(), layout.RunLength.begin(), layout.RunLength.end());
   return bytes;
 }
 

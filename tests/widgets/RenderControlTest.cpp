@@ -124,6 +124,46 @@ TEST(RenderControl, PaintingWithoutADeviceIsAProgramError) {
       << failures.front();
 }
 
+TEST(RenderControl, APictureThatFailsToDrawShowsTheFailuresSentence) {
+  std::vector<std::string> failures;
+  TRenderControl::SetPaintFailureHandler([&](std::exception_ptr failure) {
+    failures.push_back(GetExceptionMessage(failure));
+  });
+  TOwner owner(1);
+  TRenderControl& control = *owner.Controls[0];
+  control.SetColor(0xFFFFFF);
+  control.OnPaint = [](TRenderControl&) { throw E_ORV_InvalidArg("The colon has no nodes"); };
+  const QImage failed = control.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  TRenderControl::SetPaintFailureHandler(nullptr);
+  ASSERT_FALSE(failures.empty());
+  EXPECT_EQ(control.GetFailureText().toStdString(), failures.back());
+  EXPECT_NE(failures.back().find("The colon has no nodes"), std::string::npos);
+  EXPECT_EQ(failed, control.PlaceholderPicture(true));
+  EXPECT_FALSE(owner.Device.GetGraphicsDied()) << "the device itself is fine";
+
+  // A paint that draws forgets the failure.
+  control.OnPaint = [](TRenderControl& sender) {
+    static_cast<TRenderControlWithObjectViewer&>(sender).GetObjectViewer().ClearBackground();
+  };
+  EXPECT_TRUE(AllPixels(control.grabFramebuffer(), QColor(255, 255, 255)));
+  EXPECT_TRUE(control.GetFailureText().isEmpty());
+
+  // The owner may ask for the plain placeholder: the control's colour, no words.
+  control.SetColor(0x000080);
+  control.PaintPlaceholder(false);
+  EXPECT_TRUE(AllPixels(control.grabFramebuffer(), QColor(0x80, 0, 0)));
+}
+
+TEST(RenderControl, TheWindowSwapsAtTheDevicesVerticalSync) {
+  for (bool sync : {true, false}) {
+    TGraphicsDevice device;
+    device.VerticalSync = sync;
+    TRenderControl control;
+    control.SetGraphicsDevice(&device);
+    EXPECT_EQ(control.format().swapInterval(), sync ? 1 : 0);
+  }
+}
+
 TEST(RenderControl, TwoControlsShareOneDeviceAndEachShowsItsOwnPicture) {
   TOwner owner(2);
   owner.Controls[0]->SetColor(0x0000FF);  // red
