@@ -32,6 +32,7 @@ namespace merivo {
 class ISettingsStore;
 struct IStream;
 class TColonoscopySequence;
+struct TEditorChange;
 class TColonoscopySequenceNode;
 class TEditorView;
 class TGraphicsDevice;
@@ -195,6 +196,9 @@ class TMain : public QMainWindow, public TORVForm {
   void BuildViewerMenu();
   void BuildGridMenu();
   void BuildReopenMenu();
+  // The colon dialogs and the endoscope editor (MainWindowDialogs.cpp).
+  void ConnectDialogCommands();
+  void ApplyEditorChange(const TEditorChange& Change);
   void PrepareFileMenu();
   void PrepareViewMenu();
   void PrepareModeMenu();

@@ -142,6 +142,7 @@ void TMain::BuildMenus() {
   ConnectFileCommands();
   BuildViewerMenu();
   BuildGridMenu();
+  ConnectDialogCommands();
   // Shortcuts of the window's menus work wherever the focus is in it.
   for (QMenu* menu : {a.FileMenu, a.ViewMenu, a.ModeMenu, a.ActionsMenu, a.OptionsMenu, a.OtherMenu})
     PrepareMenu(*menu);
@@ -316,7 +317,7 @@ void TMain::PrepareViewerMenu() {
   a.Insert->setEnabled(editColon && TaskOpen && colon.CanInsert());
   a.Delete->setEnabled(editColon && TaskOpen && colon.HasSelection());
   a.Disconnect->setEnabled(editColon && TaskOpen && kind == cskMesenteries);
-  a.SetMesenterySpringConstant->setEnabled(false);  // its dialog comes with the colon dialogs
+  a.SetMesenterySpringConstant->setEnabled(editColon && TaskOpen && kind == cskMesenteries);
   a.SetMesenteryDefaultLength->setEnabled(editColon && TaskOpen && kind == cskMesenteries);
   a.Visible->setEnabled(editColon && TaskOpen && (kind == cskMesenteries || kind == cskLink));
   bool visible = false;

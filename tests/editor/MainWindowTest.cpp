@@ -144,8 +144,11 @@ TEST_F(EditorWindow, MenusEnableWhatAnAnimationAllows) {
   EXPECT_EQ(5u, Enabled(*window, *a.OptionsMenu).size());
 
   OpenDemo();
-  EXPECT_THAT(Enabled(*window, *a.ActionsMenu), ElementsAre("Calculate endoscope from colon", "Delete unused frames",
-                                                              "Clear embedded folder and file names"));
+  EXPECT_THAT(Enabled(*window, *a.ActionsMenu),
+              ElementsAre("Create mesentery focus", "Calculate endoscope from colon", "Change colon segment shape",
+                          "Delete unused frames", "Change colon characteristics", "Change colon wall texture",
+                          "Change mesentery texture", "Change background bitmap",
+                          "Change background bitmap corner positions", "Clear embedded folder and file names"));
   EXPECT_EQ(9u, Enabled(*window, *a.ViewMenu).size());
   EXPECT_EQ(3u, Enabled(*window, *a.ModeMenu).size());
   // Hosted, the standalone file commands are hidden and cannot run.
