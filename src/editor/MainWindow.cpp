@@ -181,6 +181,7 @@ void TMain::OpenFile(const std::string& Name) {
   FileNameIsFile = true;
   TexturesLoaded = false;
   TaskLoaded();
+  PrepareMenus();
 }
 
 void TMain::FormResize() {
@@ -335,8 +336,16 @@ void TMain::ChooseBackgroundColour() {
 }
 
 void TMain::closeEvent(QCloseEvent* Event) {
-  // Asking to save a changed animation belongs to the file commands, which
-  // are not in this window yet.
+  bool allowed = false;
+  try {
+    allowed = CloseQuery();
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
+  if (!allowed) {
+    Event->ignore();
+    return;
+  }
   Closing = true;
   SetSimulationMode(smNone);
   Event->accept();

@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ class QPainter;
 namespace merivo {
 
 class ISettingsStore;
+struct IStream;
 class TColonoscopySequence;
 struct TEditorChange;
 class TColonoscopySequenceNode;
@@ -107,6 +109,32 @@ class TMain : public QMainWindow, public TORVForm {
   // Runs the enabling of a menu as opening it does.
   void PrepareMenu(QMenu& Menu);
 
+  // ---- Files (editor/files) ----
+  // Whether the open animation may be given up: asks to save unsaved work.
+  // A save that fails passes its failure on, the animation still open.
+  bool CloseQuery();
+  void CloseTask();
+  void LoadFile(const std::string& Name);
+  // Stores the live models into the selected frame first.
+  void SaveToFile(const std::string& Name);
+  // The animation block alone, the frames as they stand.
+  void LoadAnimationFromStream(IStream& Stream);
+  void SaveAnimationToStream(IStream& Stream);
+  void NewTask();
+  // Open standalone, import from a file hosted; false when nothing was loaded.
+  bool OpenFile();
+  void Reopen(int32_t Index);
+  void ReopenMostRecent();
+  // Save as standalone, export hosted. Shows its own failure; false then.
+  bool SaveFileAs();
+  bool SaveFile();
+  void SaveToHost();
+  void ClearEmbeddedFolderAndFileNames();
+  void MenuItem_OpenTaskClick();
+  void MenuItem_SaveTaskClick();
+  void MenuItem_SaveTaskAsClick();
+  void MenuItem_CloseClick();
+
   // ---- Frame grid ----
   void RefreshGrid();
   TColonoscopySequenceNode* FrameAtRow(int Row) const;
@@ -156,6 +184,13 @@ class TMain : public QMainWindow, public TORVForm {
   void CleanUpGraphics();
   void ReadOptions();
   void WriteOptions();
+
+  // Runs a menu command: its failure goes to the window's handler.
+  void RunCommand(const std::function<void()>& Command);
+  void ConnectFileCommands();
+  void PrepareMenus();
+  void OpenFileCommand();
+  void SaveFileAsCommand();
 
   void BuildMenus();
   void BuildViewerMenu();

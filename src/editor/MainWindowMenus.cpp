@@ -139,6 +139,7 @@ void TMain::BuildMenus() {
   for (QMenu* menu : {a.FileMenu, a.ViewMenu, a.ModeMenu, a.ActionsMenu, a.OptionsMenu, a.OtherMenu})
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { PrepareMenu(*menu); });
 
+  ConnectFileCommands();
   BuildViewerMenu();
   BuildGridMenu();
   ConnectDialogCommands();
@@ -262,11 +263,16 @@ void TMain::PrepareFileMenu() {
 
 void TMain::BuildReopenMenu() {
   QMenu& menu = *Actions.ReopenMenu;
-  menu.clear();
+  // One of the old items may be the one being triggered: it goes once its
+  // signal has returned.
+  for (QAction* old : menu.actions()) {
+    menu.removeAction(old);
+    old->deleteLater();
+  }
   for (int32_t i = 0; i < RecentFiles.GetCount(); ++i) {
     const QString caption = "&" + QString::number(i) + " " + QString::fromStdString(RecentFiles[i]);
-    // Reopening asks about unsaved changes first: it comes with the file commands.
-    AddPending(&menu, caption.toUtf8().constData());
+    QAction* item = menu.addAction(caption);
+    connect(item, &QAction::triggered, this, [this, i] { RunCommand([this, i] { Reopen(i); }); });
   }
 }
 

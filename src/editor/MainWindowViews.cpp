@@ -320,8 +320,8 @@ bool TMain::WindowKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
       CancelOperation();
       return true;
     case Qt::Key_R:
-      // Reopening the latest file with Ctrl+R comes with the file commands;
-      // the key never reaches a control.
+      // The key never reaches a control, with or without Ctrl.
+      if (control && !Hosted && RecentFiles.GetCount() > 0) RunCommand([this] { ReopenMostRecent(); });
       return true;
     case Qt::Key_S:
       if (shift || control || !TaskOpen) return false;

@@ -136,8 +136,8 @@ std::vector<std::string> Enabled(TMain& Window, QMenu& Menu) {
 TEST_F(EditorWindow, MenusEnableWhatAnAnimationAllows) {
   MakeWindow();
   const TEditorActions& a = window->GetActions();
-  // Nothing loaded: only About and Exit, and the options.
-  EXPECT_THAT(Enabled(*window, *a.FileMenu), ElementsAre("Abou&t", "E&xit"));
+  // Nothing loaded: New, Open, About and Exit, and the options.
+  EXPECT_THAT(Enabled(*window, *a.FileMenu), ElementsAre("New", "&Open", "Abou&t", "E&xit"));
   EXPECT_THAT(Enabled(*window, *a.ActionsMenu), IsEmpty());
   EXPECT_THAT(Enabled(*window, *a.ViewMenu), IsEmpty());
   EXPECT_THAT(Enabled(*window, *a.ModeMenu), IsEmpty());
@@ -148,7 +148,7 @@ TEST_F(EditorWindow, MenusEnableWhatAnAnimationAllows) {
               ElementsAre("Create mesentery focus", "Calculate endoscope from colon", "Change colon segment shape",
                           "Delete unused frames", "Change colon characteristics", "Change colon wall texture",
                           "Change mesentery texture", "Change background bitmap",
-                          "Change background bitmap corner positions"));
+                          "Change background bitmap corner positions", "Clear embedded folder and file names"));
   EXPECT_EQ(9u, Enabled(*window, *a.ViewMenu).size());
   EXPECT_EQ(3u, Enabled(*window, *a.ModeMenu).size());
   // Hosted, the standalone file commands are hidden and cannot run.
