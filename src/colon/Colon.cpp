@@ -14,6 +14,8 @@ namespace merivo {
 TColon::TColon()
     : WallFrame(std::make_unique<TGraphics3DFrame>()),
       MesenteryFrame(std::make_unique<TGraphics3DFrame>()),
+      Segments(SegmentStore.Span()),
+      RingSides(RingSideStore.Span()),
       WallTextures(std::make_unique<TGraphics3DBitmaps>()),
       MesenteryTextures(std::make_unique<TGraphics3DBitmaps>()),
       Mesenteries(std::make_unique<TMesenteryGroups>()) {
@@ -82,7 +84,7 @@ void TColon::SetRingProfile(int32_t Ring, bool Inflated, std::span<const TVector
   }
   WallMeshValid = false;
   // The contact test's wall points are built from the outlines too.
-  for (TColonSegment& segment : Segments) segment.VerticesValid = false;
+  WallVerticesValid = 0;
 }
 
 void TColon::SetRingPositions(int32_t Segment, std::span<const float> Positions) {
@@ -201,7 +203,7 @@ void TColon::ClearForces() {
 
 void TColon::SetInflation(float Value) {
   Inflation = Value;
-  for (TColonSegment& segment : Segments) segment.VerticesValid = false;
+  WallVerticesValid = 0;
 }
 
 // ---- Textures ----
@@ -286,7 +288,7 @@ void TColon::ForgetGroups() {
 // ---- Caches ----
 
 void TColon::Invalidate() {
-  for (TColonSegment& segment : Segments) segment.VerticesValid = false;
+  WallVerticesValid = 0;
   CurvesValid = false;
   RingPlacementsValid = false;
   WallMeshValid = false;

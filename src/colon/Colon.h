@@ -21,6 +21,7 @@
 #include "maths/Placement.h"
 #include "maths/Vectors.h"
 #include "platform/IStream.h"
+#include "platform/ZeroPages.h"
 
 namespace merivo {
 
@@ -240,10 +241,21 @@ class TColon : public TORVObject {
   int32_t SidesPerRing = 0;
   TColonParameters Parameters = {};
 
-  TColonSegment Segments[MaxColonSegments] = {};
+  // The two largest arrays (wall points of every segment, outlines of every
+  // ring) are touched only as far as the colon's sizes reach: making a colon
+  // (every animation that is read makes one) costs little.
+  TZeroPageArray<TColonSegment, MaxColonSegments> SegmentStore;
+  TZeroPageArray<TColonRingSide[MaxColonSidesPerRing], MaxColonRings> RingSideStore;
+  const std::span<TColonSegment, MaxColonSegments> Segments;
+  const std::span<TColonRingSide[MaxColonSidesPerRing], MaxColonRings> RingSides;
+  // The centre-line curves again, side by side: the coupling's walk along
+  // the centre line reads them many times per step, and in Segments they lie
+  // a whole wall cache apart.
+  TCubicCurve CentrelineCurves[MaxColonSegments] = {};
+  // Bit s: segment s's wall points are current.
+  uint64_t WallVerticesValid = 0;
   TPlacement RingPlacements[MaxColonRings] = {};
   TColonNode Nodes[MaxColonNodes] = {};
-  TColonRingSide RingSides[MaxColonRings][MaxColonSidesPerRing] = {};
   double RingPositions[MaxColonSegments][MaxColonRingPositions] = {};
 
   // Integration works out every node's next state here first and commits only
@@ -265,7 +277,6 @@ class TColon : public TORVObject {
 
   // Simulation internals
   void ComputeSegmentForces(int32_t Segment);
-  void AddCollisionPreventionForces();
   void AddMesenteryForces();
   void IntegrateNodes(float Dt);
   float ContactRadius() const;

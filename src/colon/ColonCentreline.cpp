@@ -15,7 +15,7 @@ const TColonSegment& TColon::GetSegment(int32_t Index) const {
 TVector3D TColon::SegmentPoint(int32_t Segment, float T) {
   CheckSegmentIndex(Segment);
   UpdateCurves();
-  return EvaluateCubic(Segments[Segment].Curve, T);
+  return EvaluateCubic(CentrelineCurves[Segment], T);
 }
 
 TPlacement TColon::SegmentPlacement(int32_t Segment, float T) {

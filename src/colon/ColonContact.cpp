@@ -10,6 +10,8 @@
 
 namespace merivo {
 
+static_assert(MaxColonSegments <= 64, "the segments with current wall points are one 64-bit mask");
+
 float TColon::ContactRadius() const {
   return static_cast<float>(double(Inflation) * Parameters.InflatedRadius +
                             (1.0 - double(Inflation)) * Parameters.DeflatedRadius);
@@ -80,10 +82,11 @@ void TColon::ComputeRingVertices(int32_t Segment, int32_t Ring) {
 }
 
 void TColon::EnsureSegmentVertices(int32_t Segment) {
-  if (Segments[Segment].VerticesValid) return;
+  const uint64_t bit = uint64_t(1) << Segment;
+  if (WallVerticesValid & bit) return;
   UpdateCurves();
   for (int32_t b = 0; b <= RingsPerSegment; ++b) ComputeRingVertices(Segment, b);
-  Segments[Segment].VerticesValid = true;
+  WallVerticesValid |= bit;
 }
 
 TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, float Radius) {

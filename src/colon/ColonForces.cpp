@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "colon/Colon.h"
+#include "colon/internal/CollisionPrevention.h"
 #include "foundation/Exceptions.h"
 #include "maths/Geometry.h"
 #include "maths/Rotations.h"
@@ -22,6 +23,7 @@ void TColon::UpdateCurves() {
     const double chord = Distance(a.Position, b.Position);
     Segments[s].Curve = MakeHermiteCurve(a.Position, a.Direction, b.Position, b.Direction, chord);
     Segments[s].Derivative = CurveDerivative(Segments[s].Curve);
+    CentrelineCurves[s] = Segments[s].Curve;
   }
   CurvesValid = true;
 }
@@ -38,7 +40,7 @@ void TColon::ComputeForces() {
     b.Force = AddVectors(b.Force, segment.EndForce);
     b.Torque = AddVectors(b.Torque, segment.EndTorque);
   }
-  AddCollisionPreventionForces();
+  AddCollisionPreventionForces(Nodes, SegmentCount, Parameters);
   AddMesenteryForces();
 }
 
@@ -100,31 +102,6 @@ void TColon::ComputeSegmentForces(int32_t Segment) {
       ScaleVector(CrossProduct(AddVectors(segment.StartTorque, segment.EndTorque), n), 1.0 / length);
   segment.StartForce = AddVectors(segment.StartForce, reaction);
   segment.EndForce = SubtractVectors(segment.EndForce, reaction);
-}
-
-void TColon::AddCollisionPreventionForces() {
-  const double reach = Parameters.CollisionPreventionDistance;
-  const double coefficient = Parameters.CollisionPreventionCoefficient;
-  for (int32_t h = 0; h <= SegmentCount; ++h) {
-    const TVector3D p = Nodes[h].Placement.Position;
-    for (int32_t s = 0; s < SegmentCount; ++s) {
-      if (h >= s - 1 && h <= s + 1) continue;
-      const TPlacement& a = Nodes[s].Placement;
-      const TPlacement& b = Nodes[s + 1].Placement;
-      // Only a node between the two end planes of the segment is pushed.
-      if (DotProduct(SubtractVectors(p, a.Position), a.Direction) < 0) continue;
-      if (DotProduct(SubtractVectors(p, b.Position), b.Direction) > 0) continue;
-      const TVector3D axis = NormalizeVector(SubtractVectors(b.Position, a.Position));
-      const TVector3D t = ProjectOntoLine(p, a.Position, axis);
-      const double u = Distance(p, t);
-      if (!(u < reach)) continue;
-      const TVector3D f = ScaleVector(NormalizeVector(SubtractVectors(t, p)), (reach - u) * coefficient);
-      const TVector3D half = ScaleVector(f, 0.5);
-      Nodes[h].Force = SubtractVectors(Nodes[h].Force, f);
-      Nodes[s].Force = AddVectors(Nodes[s].Force, half);
-      Nodes[s + 1].Force = AddVectors(Nodes[s + 1].Force, half);
-    }
-  }
 }
 
 void TColon::AddMesenteryForces() {

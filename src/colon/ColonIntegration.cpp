@@ -54,9 +54,9 @@ void TColon::IntegrateNodes(float Dt) {
       const TVector3D turn = ScaleVector(next.AngularVelocity, Dt);
       const float angle = static_cast<float>(VectorLength(turn));
       if (angle != 0.0f) {
-        const TVector3D axis = NormalizeVector(turn);
-        next.Placement.Direction = RotateAboutAxis(next.Placement.Direction, axis, angle);
-        next.Placement.Up = RotateAboutAxis(next.Placement.Up, axis, angle);
+        const TAxisRotation rotation(NormalizeVector(turn), angle);
+        next.Placement.Direction = rotation.Apply(next.Placement.Direction);
+        next.Placement.Up = rotation.Apply(next.Placement.Up);
       }
     }
 

@@ -41,7 +41,6 @@ struct TColonSegment {
   TQuadraticCurve Derivative;
   TVector3D StartForce, StartTorque;  // on node s
   TVector3D EndForce, EndTorque;      // on node s + 1
-  bool VerticesValid;
   // Rings 0..RingsPerSegment of the segment; the last is the next segment's first ring.
   TColonWallVertex RingVertices[ColonVertexCacheRings][MaxColonSidesPerRing];
 };

@@ -43,9 +43,13 @@ void TColonoscopy::ApplyInteraction(TColon& Colon, TEndoscope& Endoscope) {
   TCentrelineSearch search;
 
   // From the proximal end towards the tip; link 0 is covered by the tip sphere.
+  float a = 0.0f;
   for (int32_t r = numLinks - 1; r >= 1; --r) {
     if (!inside) inside = IsInside(entry, Endoscope.GetNodePlacement(r + 1).Position);
-    const float a = search.AdvanceTowards(Colon, Endoscope.GetNodePlacement(r + 1).Position);
+    // After the first link the search already stands where the walk towards
+    // node r + 1 ends: the link before walked to the same node, and the step
+    // it turned down last would be turned down again.
+    if (r == numLinks - 1) a = search.AdvanceTowards(Colon, Endoscope.GetNodePlacement(r + 1).Position);
     const float b = search.AdvanceTowards(Colon, Endoscope.GetNodePlacement(r).Position);
     const int32_t nearest = search.Segment;
 
@@ -69,6 +73,7 @@ void TColonoscopy::ApplyInteraction(TColon& Colon, TEndoscope& Endoscope) {
         Endoscope.AddForce(r + 1, half);
       }
     }
+    a = b;
   }
 
   // The tip, as a sphere against the wall of the segment it is in.

@@ -35,9 +35,9 @@ TEndoscopeNode Step(TEndoscopeNode Node, const TEndoscopeParameters& P, double T
   const TVector3D turn = ScaleVector(Node.AngularVelocity, TimeStep);
   const float angle = static_cast<float>(VectorLength(turn));
   if (angle != 0.0f) {
-    const TVector3D axis = NormalizeVector(turn);
-    Node.Placement.Direction = CheckFinite(RotateAboutAxis(Node.Placement.Direction, axis, angle));
-    Node.Placement.Up = CheckFinite(RotateAboutAxis(Node.Placement.Up, axis, angle));
+    const TAxisRotation rotation(NormalizeVector(turn), angle);
+    Node.Placement.Direction = CheckFinite(rotation.Apply(Node.Placement.Direction));
+    Node.Placement.Up = CheckFinite(rotation.Apply(Node.Placement.Up));
   }
   return Node;
 }

@@ -18,13 +18,22 @@ TVector3D RotateByRotationBetween(const TVector3D& From, const TVector3D& V, con
                           (h * kx * kz - ky) * x + (h * ky * kz + kx) * y + (c + h * kz * kz) * z);
 }
 
-TVector3D RotateAboutAxis(const TVector3D& V, const TVector3D& Axis, double Angle) {
+TAxisRotation::TAxisRotation(const TVector3D& Axis, double Angle) {
   const double c = std::cos(Angle), s = std::sin(Angle), d = 1.0 - c;
   const double ax = Axis.X, ay = Axis.Y, az = Axis.Z;
+  M[0][0] = c + ax * ax * d, M[0][1] = ax * ay * d - az * s, M[0][2] = ax * az * d + ay * s;
+  M[1][0] = ax * ay * d + az * s, M[1][1] = c + ay * ay * d, M[1][2] = ay * az * d - ax * s;
+  M[2][0] = ax * az * d - ay * s, M[2][1] = ay * az * d + ax * s, M[2][2] = c + az * az * d;
+}
+
+TVector3D TAxisRotation::Apply(const TVector3D& V) const {
   const double x = V.X, y = V.Y, z = V.Z;
-  return internal::Round3((c + ax * ax * d) * x + (ax * ay * d - az * s) * y + (ax * az * d + ay * s) * z,
-                          (ax * ay * d + az * s) * x + (c + ay * ay * d) * y + (ay * az * d - ax * s) * z,
-                          (ax * az * d - ay * s) * x + (ay * az * d + ax * s) * y + (c + az * az * d) * z);
+  return internal::Round3(M[0][0] * x + M[0][1] * y + M[0][2] * z, M[1][0] * x + M[1][1] * y + M[1][2] * z,
+                          M[2][0] * x + M[2][1] * y + M[2][2] * z);
+}
+
+TVector3D RotateAboutAxis(const TVector3D& V, const TVector3D& Axis, double Angle) {
+  return TAxisRotation(Axis, Angle).Apply(V);
 }
 
 TVector3D RotateAboutY(const TVector3D& V, float Angle) {

@@ -14,6 +14,17 @@ TVector3D RotateByRotationBetween(const TVector3D& From, const TVector3D& V, con
 // the viewer.
 TVector3D RotateAboutAxis(const TVector3D& V, const TVector3D& Axis, double Angle);
 
+// The same turn, worked out once for several vectors; Apply gives exactly
+// what RotateAboutAxis gives.
+class TAxisRotation {
+ public:
+  TAxisRotation(const TVector3D& Axis, double Angle);
+  TVector3D Apply(const TVector3D& V) const;
+
+ private:
+  double M[3][3];
+};
+
 TVector3D RotateAboutY(const TVector3D& V, float Angle);
 
 // The signed angle by which the cross-section (DirB, UpB) is twisted against

@@ -1,0 +1,226 @@
+#include "colon/internal/CollisionPrevention.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+
+#include "maths/Geometry.h"
+
+namespace merivo {
+
+namespace {
+
+static_assert(MaxColonSegments <= 64, "a node's candidate segments are one 64-bit mask");
+static_assert(MaxColonNodes <= 128, "a segment's candidate nodes are one 128-bit mask");
+
+using TNodeMask = unsigned __int128;
+
+// Both end planes of the segment from A to B face the node at P.
+inline bool BetweenEndPlanes(const TVector3D& P, const TPlacement& A, const TPlacement& B) {
+  return !(DotProduct(SubtractVectors(P, A.Position), A.Direction) < 0) &&
+         !(DotProduct(SubtractVectors(P, B.Position), B.Direction) > 0);
+}
+
+inline TVector3D SegmentAxis(const TColonNode* Nodes, int32_t Segment) {
+  return NormalizeVector(SubtractVectors(Nodes[Segment + 1].Placement.Position, Nodes[Segment].Placement.Position));
+}
+
+// Pushes node h off the axis of segment s once it is within reach of it.
+inline void PushOffAxis(TColonNode* Nodes, int32_t h, int32_t s, const TVector3D& Axis, double Reach,
+                        double Coefficient) {
+  const TVector3D p = Nodes[h].Placement.Position;
+  const TVector3D t = ProjectOntoLine(p, Nodes[s].Placement.Position, Axis);
+  const double u = Distance(p, t);
+  if (!(u < Reach)) return;
+  const TVector3D f = ScaleVector(NormalizeVector(SubtractVectors(t, p)), (Reach - u) * Coefficient);
+  const TVector3D half = ScaleVector(f, 0.5);
+  Nodes[h].Force = SubtractVectors(Nodes[h].Force, f);
+  Nodes[s].Force = AddVectors(Nodes[s].Force, half);
+  Nodes[s + 1].Force = AddVectors(Nodes[s + 1].Force, half);
+}
+
+inline bool IsFinite(const TVector3D& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
+
+inline double Component(const TVector3D& V, int Axis) { return Axis == 0 ? V.X : Axis == 1 ? V.Y : V.Z; }
+
+// A box that holds every point that can interact with a segment, or none
+// when the segment's reach is unbounded.
+struct TReachBox {
+  bool Bounded = false;
+  double Low[3] = {};
+  double High[3] = {};
+};
+
+// The region a node can interact with segment (A, B) in: P = A + t e + w with
+// e the unit chord and w across it. The computed distance from the axis is
+// below Reach only if |w| < Reach + Slack; the computed end-plane tests hold
+// only if t ca + w.DA >= -Slack |DA| and (t - L) cb + w.DB <= Slack |DB|,
+// with ca = e.DA, cb = e.DB. Slack bounds every rounding of those
+// computations. With both ends turned forward along the chord (ca, cb > 0)
+// that bounds t on both sides; otherwise the region is unbounded.
+TReachBox ReachBox(const TPlacement& A, const TPlacement& B, double Reach, double Slack) {
+  TReachBox box;
+  const double chord[3] = {double(B.Position.X) - A.Position.X, double(B.Position.Y) - A.Position.Y,
+                           double(B.Position.Z) - A.Position.Z};
+  const double length = std::sqrt(chord[0] * chord[0] + chord[1] * chord[1] + chord[2] * chord[2]);
+  if (!(length > 0.0)) return box;
+  const double e[3] = {chord[0] / length, chord[1] / length, chord[2] / length};
+
+  const auto across = [&](const TVector3D& D, double& along, double& size) {
+    size = std::sqrt(double(D.X) * D.X + double(D.Y) * D.Y + double(D.Z) * D.Z);
+    along = e[0] * D.X + e[1] * D.Y + e[2] * D.Z;
+    // The sideways part of D, rounded up.
+    return std::sqrt(std::max(0.0, size * size - along * along)) + 1e-6 * size;
+  };
+  double ca, sizeA, cb, sizeB;
+  const double sa = across(A.Direction, ca, sizeA);
+  const double sb = across(B.Direction, cb, sizeB);
+  // Nearly across the chord, the bound grows without limit.
+  if (!(ca > 1e-3 * sizeA) || !(cb > 1e-3 * sizeB)) return box;
+
+  const double radius = Reach + Slack;
+  const double t0 = -(radius * sa + Slack * sizeA) / ca;
+  const double t1 = length + (radius * sb + Slack * sizeB) / cb;
+  for (int k = 0; k < 3; ++k) {
+    const double a = Component(A.Position, k);
+    box.Low[k] = a + std::min(t0 * e[k], t1 * e[k]) - radius - Slack;
+    box.High[k] = a + std::max(t0 * e[k], t1 * e[k]) + radius + Slack;
+  }
+  box.Bounded = true;
+  return box;
+}
+
+// The nodes sorted into slabs along each axis, as masks, so that the nodes
+// inside a box are three range lookups and two ANDs.
+class TSlabIndex {
+ public:
+  static constexpr int SlabCount = 32;
+
+  TSlabIndex(const TColonNode* Nodes, int32_t NodeCount) {
+    for (int k = 0; k < 3; ++k) {
+      double low = Component(Nodes[0].Placement.Position, k), high = low;
+      for (int32_t h = 1; h < NodeCount; ++h) {
+        const double v = Component(Nodes[h].Placement.Position, k);
+        low = std::min(low, v);
+        high = std::max(high, v);
+      }
+      Origin[k] = low;
+      Scale[k] = high > low ? SlabCount / (high - low) : 0.0;
+      std::array<TNodeMask, SlabCount> slabs{};
+      for (int32_t h = 0; h < NodeCount; ++h)
+        slabs[Slab(k, Component(Nodes[h].Placement.Position, k))] |= TNodeMask(1) << h;
+      TNodeMask sum = 0;
+      for (int i = 0; i < SlabCount; ++i) UpTo[k][i] = sum |= slabs[i];
+    }
+  }
+
+  // The nodes in the slabs that overlap the box: all nodes inside it, and
+  // some near it.
+  TNodeMask NodesIn(const TReachBox& Box) const {
+    TNodeMask nodes = ~TNodeMask(0);
+    for (int k = 0; k < 3; ++k) {
+      const int first = Slab(k, Box.Low[k]);
+      const int last = Slab(k, Box.High[k]);
+      nodes &= UpTo[k][last] & ~(first > 0 ? UpTo[k][first - 1] : TNodeMask(0));
+    }
+    return nodes;
+  }
+
+ private:
+  double Origin[3];
+  double Scale[3];
+  TNodeMask UpTo[3][SlabCount];  // the nodes in slabs 0..i
+
+  // Rises with V (never falls), so a node inside a box lies in a slab
+  // between those of the box's ends.
+  int Slab(int Axis, double V) const {
+    const double x = (V - Origin[Axis]) * Scale[Axis];
+    if (!(x > 0.0)) return 0;
+    if (x >= SlabCount - 1) return SlabCount - 1;
+    return static_cast<int>(x);
+  }
+};
+
+// The segments s with node h in s - 1 .. s + 1.
+inline uint64_t AdjacentSegments(int32_t h, int32_t SegmentCount) {
+  uint64_t mask = 0;
+  for (int32_t s = h - 1; s <= h + 1; ++s)
+    if (s >= 0 && s < SegmentCount) mask |= uint64_t(1) << s;
+  return mask;
+}
+
+}  // namespace
+
+void AddCollisionPreventionForcesAllPairs(TColonNode* Nodes, int32_t SegmentCount,
+                                          const TColonParameters& Parameters) {
+  const double reach = Parameters.CollisionPreventionDistance;
+  const double coefficient = Parameters.CollisionPreventionCoefficient;
+  for (int32_t h = 0; h <= SegmentCount; ++h) {
+    const TVector3D p = Nodes[h].Placement.Position;
+    for (int32_t s = 0; s < SegmentCount; ++s) {
+      if (h >= s - 1 && h <= s + 1) continue;
+      if (!BetweenEndPlanes(p, Nodes[s].Placement, Nodes[s + 1].Placement)) continue;
+      PushOffAxis(Nodes, h, s, SegmentAxis(Nodes, s), reach, coefficient);
+    }
+  }
+}
+
+void AddCollisionPreventionForces(TColonNode* Nodes, int32_t SegmentCount, const TColonParameters& Parameters) {
+  if (SegmentCount <= 0) return;
+  const double reach = Parameters.CollisionPreventionDistance;
+  const double coefficient = Parameters.CollisionPreventionCoefficient;
+  const int32_t nodeCount = SegmentCount + 1;
+
+  // The rounding bounds below hold for finite values of sensible size.
+  double scale = reach;
+  bool bounded = std::isfinite(reach) && reach > 0.0;
+  for (int32_t h = 0; h < nodeCount && bounded; ++h) {
+    const TPlacement& placement = Nodes[h].Placement;
+    bounded = IsFinite(placement.Position) && IsFinite(placement.Direction);
+    scale = std::max({scale, double(std::fabs(placement.Position.X)), double(std::fabs(placement.Position.Y)),
+                      double(std::fabs(placement.Position.Z))});
+  }
+  if (!bounded || scale > 1e15) {
+    AddCollisionPreventionForcesAllPairs(Nodes, SegmentCount, Parameters);
+    return;
+  }
+  // Far above every rounding error of the tests (a few parts in 10^7 of the
+  // scale) and still small against the reach.
+  const double slack = 1e-5 * scale + 1e-30;
+
+  const TSlabIndex slabs(Nodes, nodeCount);
+  std::array<uint64_t, MaxColonNodes> candidates{};  // per node, the segments it may interact with
+  for (int32_t s = 0; s < SegmentCount; ++s) {
+    const TReachBox box = ReachBox(Nodes[s].Placement, Nodes[s + 1].Placement, reach, slack);
+    const TNodeMask inside = box.Bounded ? slabs.NodesIn(box) : ~TNodeMask(0);
+    const uint64_t bit = uint64_t(1) << s;
+    for (uint64_t word = static_cast<uint64_t>(inside); word != 0; word &= word - 1) {
+      const int32_t h = std::countr_zero(word);
+      if (h < nodeCount) candidates[h] |= bit;
+    }
+    for (uint64_t word = static_cast<uint64_t>(inside >> 64); word != 0; word &= word - 1) {
+      const int32_t h = 64 + std::countr_zero(word);
+      if (h < nodeCount) candidates[h] |= bit;
+    }
+  }
+
+  // The all-pairs loop over the candidates alone, in its order. A segment's
+  // axis is worked out the first time a node passes its end planes.
+  std::array<TVector3D, MaxColonSegments> axes;
+  uint64_t axisKnown = 0;
+  for (int32_t h = 0; h < nodeCount; ++h) {
+    const TVector3D p = Nodes[h].Placement.Position;
+    for (uint64_t word = candidates[h] & ~AdjacentSegments(h, SegmentCount); word != 0; word &= word - 1) {
+      const int32_t s = std::countr_zero(word);
+      if (!BetweenEndPlanes(p, Nodes[s].Placement, Nodes[s + 1].Placement)) continue;
+      if (!(axisKnown >> s & 1)) {
+        axes[s] = SegmentAxis(Nodes, s);
+        axisKnown |= uint64_t(1) << s;
+      }
+      PushOffAxis(Nodes, h, s, axes[s], reach, coefficient);
+    }
+  }
+}
+
+}  // namespace merivo
