@@ -129,6 +129,7 @@ class TMain : public QMainWindow, public TORVForm {
   bool SaveFileAs();
   bool SaveFile();
   void SaveToHost();
+  void ChangeEndoscope();
   void ClearEmbeddedFolderAndFileNames();
   void MenuItem_OpenTaskClick();
   void MenuItem_SaveTaskClick();

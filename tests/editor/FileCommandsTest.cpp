@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "EditorFixture.h"
-#include "editor/files/NewAnimationForm.h"
+#include "editor/dialogs/EndoscopeFileDialogs.h"
 #include "endoscope/Endoscope.h"
 #include "foundation/ExceptionMessages.h"
 #include "foundation/Exceptions.h"
@@ -46,7 +46,7 @@ class FileCommands : public EditorWindow {
   // Answers the next New Animation form with these names (OK) or cancels it.
   void AnswerNewForm(std::string Endoscope, std::string Wall, std::string Mesentery = {}) {
     dialogs->OnModal.push_back([=](QDialog& Dialog) {
-      auto& form = dynamic_cast<TNewAnimationForm&>(Dialog);
+      auto& form = dynamic_cast<TNewAnimationDialog&>(Dialog);
       form.EndoscopeControl->setText(QString::fromStdString(Endoscope));
       form.ColonWallTextureControl->setText(QString::fromStdString(Wall));
       form.MesenteryTextureControl->setText(QString::fromStdString(Mesentery));
@@ -308,6 +308,27 @@ TEST_F(FileCommands, HostedTheStandaloneCommandsRefuseAndFilesMarkTheTaskChanged
   EXPECT_EQ("Export", dialogs->SaveRequests.at(0).Title);
   EXPECT_TRUE(std::filesystem::exists(exported));
   EXPECT_TRUE(window->TaskChanged);
+}
+
+TEST_F(FileCommands, ChangeEndoscopeReportsAFileThatFailsAndKeepsTheAnimation) {
+  MakeWindow();
+  NewAnimation();
+  window->TaskChanged = false;
+  const std::string missing = (folder / "missing.end").string();
+  for (const std::string& name : {missing, EndoscopeFile}) {
+    dialogs->OnModal.push_back([name](QDialog& Dialog) {
+      dynamic_cast<TChangeEndoscopeDialog&>(Dialog).EndoscopeControl->setText(QString::fromStdString(name));
+      return int(QDialog::Accepted);
+    });
+  }
+  window->GetActions().ChangeEndoscope->trigger();
+  EXPECT_THAT(Messages(), ElementsAre("Failed to load endoscope file."));
+  EXPECT_FALSE(window->TaskChanged);
+  EXPECT_TRUE(window->TaskOpen);
+  window->GetActions().ChangeEndoscope->trigger();
+  EXPECT_EQ(1u, Messages().size());
+  EXPECT_TRUE(window->TaskChanged);
+  EXPECT_EQ(EndoscopeFile, window->GetSequence().EndoscopeFileName);
 }
 
 TEST_F(FileCommands, ClearingTheEmbeddedNamesMarksTheTaskChanged) {

@@ -146,7 +146,7 @@ TEST_F(EditorWindow, MenusEnableWhatAnAnimationAllows) {
   OpenDemo();
   EXPECT_THAT(Enabled(*window, *a.ActionsMenu),
               ElementsAre("Create mesentery focus", "Calculate endoscope from colon", "Change colon segment shape",
-                          "Delete unused frames", "Change colon characteristics", "Change colon wall texture",
+                          "Delete unused frames", "Change colon characteristics", "Change endoscope", "Change colon wall texture",
                           "Change mesentery texture", "Change background bitmap",
                           "Change background bitmap corner positions", "Clear embedded folder and file names"));
   EXPECT_EQ(9u, Enabled(*window, *a.ViewMenu).size());

@@ -7,7 +7,7 @@
 #include "editor/EditorView.h"
 #include "editor/MainWindow.h"
 #include "editor/files/EditorFiles.h"
-#include "editor/files/NewAnimationForm.h"
+#include "editor/dialogs/EndoscopeFileDialogs.h"
 #include "foundation/Exceptions.h"
 #include "sequence/ColonoscopySequence.h"
 #include "ui/BusyCursor.h"
@@ -98,8 +98,8 @@ void TMain::NewTask() {
   std::string wall = Sequence->ColonWallTextureFileName;
   std::string mesentery = Sequence->MesenteryTextureFileName;
   {
-    TNewAnimationForm form(this);
-    if (!form.Execute(endoscope, wall, mesentery)) return;
+    TNewAnimationDialog dialog(this);
+    if (!dialog.Execute(endoscope, wall, mesentery)) return;
   }
   CloseTask();
   TSequenceOutcome outcome;
@@ -203,6 +203,27 @@ void TMain::SaveToHost() {
   throw E_APP_OperationNotAvailableWhenNotHosted();
 }
 
+void TMain::ChangeEndoscope() {
+  std::string name = Sequence->EndoscopeFileName;
+  {
+    TChangeEndoscopeDialog dialog(this);
+    if (!dialog.Execute(name)) return;
+  }
+  Sequence->EndoscopeFileName = name;
+  TSequenceOutcome outcome;
+  {
+    TBusyCursor busy;
+    outcome = Sequence->ChangeEndoscope(SelectedFrame());
+  }
+  if (!outcome) {
+    ShowMessage(this, QString::fromStdString(outcome.Message));
+    return;
+  }
+  TexturesLoaded = false;
+  TaskChanged = true;
+  RefreshAll();
+}
+
 void TMain::ClearEmbeddedFolderAndFileNames() {
   Sequence->ClearEmbeddedFolderAndFileNames();
   TaskChanged = true;
@@ -263,6 +284,7 @@ void TMain::ConnectFileCommands() {
       {a.Export, &TMain::SaveFileAsCommand},
       {a.Close, &TMain::MenuItem_CloseClick},
       {a.ClearEmbeddedNames, &TMain::ClearEmbeddedFolderAndFileNames},
+      {a.ChangeEndoscope, &TMain::ChangeEndoscope},
   };
   for (const auto& [action, command] : commands) {
     action->setProperty("merivoPending", false);
