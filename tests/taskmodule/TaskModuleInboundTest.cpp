@@ -21,6 +21,9 @@ using ::testing::ElementsAreArray;
 class TaskModuleInbound : public ::testing::Test {
  public:
   void SetUp() override {
+    // Tests that start again call SetUp once per case: the old module logs
+    // into the old host's call list while it shuts down, so it goes first.
+    module.Reset();
     host = MakeComObject<TTestTaskModuleHost>();
     TTestTask& task = host->AddTask("Sigmoid loop", "Reduce the loop");
     task.Value = 7;
