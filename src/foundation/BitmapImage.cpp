@@ -11,6 +11,9 @@ namespace merivo {
 
 namespace {
 
+constexpr uint32_t kRunLength8 = 1;
+constexpr uint32_t kRunLength4 = 2;
+
 [[noreturn]] void RaiseLoading(TBmpStatus status) { throw E_ORV_LoadingError(BmpStatusText(status)); }
 
 void Require(TBmpStatus status) {
@@ -72,6 +75,12 @@ void TBitmapImage::LoadFromStream(IStream& stream) {
   }
   TBmpInfo info;
   Require(ParseBmp(encoded, info));
+  // Run-length codes are only known to stay inside the picture once they were
+  // followed to the end: such a picture is refused here, not when first drawn.
+  if (info.Compression == kRunLength8 || info.Compression == kRunLength4) {
+    std::vector<uint8_t> pixels;
+    Require(DecodeBmp(encoded, pixels));
+  }
   *this = TBitmapImage(std::move(encoded), info);
 }
 
