@@ -208,6 +208,12 @@ HRESULT RegisterInProcessServer(const TGUID& clsid, const std::string& descripti
   return S_OK;
 }
 
+std::string SharedLibraryPathOf(const void* address) {
+  Dl_info info{};
+  if (dladdr(address, &info) == 0 || !info.dli_fname) return {};
+  return info.dli_fname;
+}
+
 HRESULT UnregisterInProcessServer(const TGUID& clsid) {
   if (std::remove(RegistrationFile(clsid).c_str()) != 0 && errno != ENOENT) return E_ACCESSDENIED;
   return S_OK;

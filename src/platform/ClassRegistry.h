@@ -62,6 +62,11 @@ std::string ClassRegistrationFolder();
 HRESULT RegisterInProcessServer(const TGUID& clsid, const std::string& description, const std::string& libraryPath);
 HRESULT UnregisterInProcessServer(const TGUID& clsid);
 
+// The file of the shared library that holds `address` (a function of the
+// library), as it was loaded; empty when the loader cannot tell. A server's
+// DllRegisterServer registers itself under this path.
+std::string SharedLibraryPathOf(const void* address);
+
 // The absolute folders of $XDG_DATA_DIRS, without a final "/".
 std::vector<std::string> SystemDataFolders();
 
@@ -70,3 +75,7 @@ std::vector<std::string> SystemDataFolders();
 std::string RunningProgramDirectory();
 
 }  // namespace merivo
+
+// Marks an entry point of an in-process server: C linkage, visible outside
+// the library.
+#define MERIVO_DLL_EXPORT extern "C" __attribute__((visibility("default")))
