@@ -1,4 +1,5 @@
 // merivo-editor [FILE | /fd FILE] [+dtm | -dtm]
+// merivo-editor [FILE] +EndoscopeEditor: the Endoscope Editor window alone
 //
 // With MERIVO_SCREENSHOT=FILE.png the editor writes a picture of its window
 // to that file once it has shown the animation, and ends.
@@ -13,6 +14,7 @@
 
 #include "editor/MainWindow.h"
 #include "editor/SystemEventLog.h"
+#include "editor/endoscope/EndoscopeEditorStart.h"
 #include "foundation/CommandLine.h"
 #include "ui/Application.h"
 #include "ui/Settings.h"
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
 
   merivo::TEditorStart start;
   for (int i = 1; i < argc; ++i) start.Parameters.emplace_back(argv[i]);
+  if (merivo::StartsEndoscopeEditorAlone(start.Parameters)) return merivo::RunEndoscopeEditorAlone(start.Parameters);
   if (StartedForHost(start.Parameters)) {
     std::fprintf(stderr, "merivo-editor: starting for a training host is not available in this build.\n");
     return 2;

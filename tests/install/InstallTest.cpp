@@ -214,6 +214,20 @@ TEST_F(InstalledMerivo, MenuEntriesPassTheValidatorAndStartInstalledPrograms) {
   }
 }
 
+// The endoscope editor is the editor started with its switch: its entry
+// comes with the editor and passes the file it is given.
+TEST_F(InstalledMerivo, TheEndoscopeEditorHasAMenuEntryOfItsOwn) {
+  if (!fs::exists(Bin("merivo-editor"))) GTEST_SKIP() << "the editor is not installed";
+  const fs::path entry = Prefix() / "share/applications/merivo-endoscope-editor.desktop";
+  ASSERT_TRUE(fs::is_regular_file(entry));
+  std::ifstream in(entry);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (const char* expected : {"Exec=merivo-editor %f +EndoscopeEditor", "MimeType=application/x-merivo-endoscope;",
+                               "Icon=merivo-endoscope-editor"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+}
+
 // What a file manager on GLib does with an animation: GIO, given the
 // installed file types and menu entries (with the caches the package's
 // scripts refresh), recognises demo.bin by content, opens it in the player

@@ -127,8 +127,13 @@ void TEndoscopeEditor::Open() {
   request.DefaultSuffix = QStringLiteral("end");
   const auto chosen = Dialogs().ChooseFileToOpen(request);
   if (!chosen) return;
-  LastFolder = QFileInfo(*chosen).absolutePath();
-  FileName = *chosen;
+  OpenFile(*chosen);
+}
+
+void TEndoscopeEditor::OpenFile(const QString& Name) {
+  const QFileInfo file(Name);
+  LastFolder = file.absolutePath();
+  FileName = file.absoluteFilePath();
   HasFileName = true;
   HasDocument = false;
   Modified = false;

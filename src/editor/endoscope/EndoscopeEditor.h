@@ -32,6 +32,9 @@ class TEndoscopeEditor : public TORVDialog {
   // The menu commands.
   void New();
   void Open();
+  // Open's work once a file is chosen, without asking about unsaved changes
+  // (a file named on the command line). A failed load leaves no document.
+  void OpenFile(const QString& Name);
   bool Save();
   bool SaveAs();
   void EditProperties();
