@@ -36,6 +36,7 @@ struct TEditorChange;
 class TColonoscopySequenceNode;
 class TEditorView;
 class TGraphicsDevice;
+class TPreviewAnimationDialog;
 
 // How the program was started, as the start-up routine found it.
 struct TEditorStart {
@@ -131,6 +132,8 @@ class TMain : public QMainWindow, public TORVForm {
   void SaveToHost();
   void ChangeEndoscope();
   void ClearEmbeddedFolderAndFileNames();
+  // Plays the animation, as last stored per frame, as a trainee meets it.
+  void PreviewAnimation();
   void MenuItem_OpenTaskClick();
   void MenuItem_SaveTaskClick();
   void MenuItem_SaveTaskAsClick();
@@ -199,6 +202,8 @@ class TMain : public QMainWindow, public TORVForm {
   void BuildReopenMenu();
   // The colon dialogs and the endoscope editor (MainWindowDialogs.cpp).
   void ConnectDialogCommands();
+  // Makes the preview dialog and connects "Pre&view" (editor/preview).
+  void ConnectPreviewCommand();
   void ApplyEditorChange(const TEditorChange& Change);
   void PrepareFileMenu();
   void PrepareViewMenu();
@@ -246,6 +251,7 @@ class TMain : public QMainWindow, public TORVForm {
   TFrameGrid* Grid = nullptr;
   QMenu* ViewerMenu = nullptr;
   QMenu* GridMenu = nullptr;
+  TPreviewAnimationDialog* PreviewDialog = nullptr;
   bool StartedByCom = false;
   std::string LastPaintFailure;
   bool Resizing = false;

@@ -143,6 +143,7 @@ void TMain::BuildMenus() {
   BuildViewerMenu();
   BuildGridMenu();
   ConnectDialogCommands();
+  ConnectPreviewCommand();
   // Shortcuts of the window's menus work wherever the focus is in it.
   for (QMenu* menu : {a.FileMenu, a.ViewMenu, a.ModeMenu, a.ActionsMenu, a.OptionsMenu, a.OtherMenu})
     PrepareMenu(*menu);

@@ -4,7 +4,9 @@
 //
 // Every slot keeps its position: a module and a host built apart must agree
 // on it. Slots this system neither calls nor answers are present, named by
-// their position, and answer E_NOTIMPL unless an implementation says more.
+// their position, and answer E_NOTIMPL unless an implementation says more;
+// those that hand something back take it as an out value, which a host that
+// declines them still clears.
 // Conventions: wide strings are std::u16string, WordBool is int16_t (-1
 // true, 0 false), GUIDs travel by value, streams are IStream, out values are
 // pointers the callee fills.
@@ -64,7 +66,7 @@ class ITaskModuleHost1 : public IUnknown {
   // 3: the text of the host's last failure; when not empty it replaces the
   // caller's error.
   virtual HRESULT GetErrorString(std::u16string* Text) = 0;
-  virtual HRESULT Reserved4() { return E_NOTIMPL; }
+  virtual HRESULT Reserved4(int32_t /*Value*/) { return E_NOTIMPL; }
   // 5: the user wants to leave; the host closes the module.
   virtual HRESULT RequestTerminate() = 0;
   // 6: the window to show in; the four numbers are not used by the modules.
@@ -93,7 +95,7 @@ class ITaskModuleHost1 : public IUnknown {
   // 18
   virtual HRESULT CloseTaskVersion(TGUID VersionID) = 0;
   virtual HRESULT Reserved19() { return E_NOTIMPL; }
-  virtual HRESULT Reserved20() { return E_NOTIMPL; }
+  virtual HRESULT Reserved20(int32_t* /*Value*/) { return E_NOTIMPL; }
   virtual HRESULT Reserved21() { return E_NOTIMPL; }
   // 22
   virtual HRESULT GetTaskRecordingInfo(TGUID RecordingID, TGUID* SecondID, std::u16string* Name,
@@ -101,12 +103,12 @@ class ITaskModuleHost1 : public IUnknown {
                                        int32_t* Value3) = 0;
   virtual HRESULT Reserved23() { return E_NOTIMPL; }
   virtual HRESULT Reserved24() { return E_NOTIMPL; }
-  virtual HRESULT Reserved25() { return E_NOTIMPL; }
-  virtual HRESULT Reserved26() { return E_NOTIMPL; }
+  virtual HRESULT Reserved25(int32_t* /*Value*/) { return E_NOTIMPL; }
+  virtual HRESULT Reserved26(int32_t* /*Value*/) { return E_NOTIMPL; }
   virtual HRESULT Reserved27() { return E_NOTIMPL; }
   // 28: the task the host runs.
   virtual HRESULT CurrentTask_GetID(TGUID* TaskID) = 0;
-  virtual HRESULT Reserved29() { return E_NOTIMPL; }
+  virtual HRESULT Reserved29(std::u16string* /*Text*/) { return E_NOTIMPL; }
   // 30: Kind 1 or 2.
   virtual HRESULT CurrentTask_GetRunInfo(int32_t Kind, WordBool* Value) = 0;
   // 31: Result receives a note page block; E_NOTIMPL means the task has none.
@@ -123,16 +125,27 @@ class ITaskModuleHost1 : public IUnknown {
   // 36: 2 the run ended, 3 the task was completed.
   virtual HRESULT CurrentTask_SetRunResult(int32_t Result) = 0;
   virtual HRESULT Reserved37() { return E_NOTIMPL; }
-  virtual HRESULT Reserved38() { return E_NOTIMPL; }
+  virtual HRESULT Reserved38(int32_t* /*Value*/) { return E_NOTIMPL; }
   // 39: false keeps the trainee from starting a run.
   virtual HRESULT CanStartTaskRun(WordBool* Allowed) = 0;
   // 40
   virtual HRESULT CurrentTask_RunFinished() = 0;
   virtual HRESULT Reserved41() { return E_NOTIMPL; }
-  virtual HRESULT Reserved42() { return E_NOTIMPL; }
+  virtual HRESULT Reserved42(int32_t* /*Value*/) { return E_NOTIMPL; }
   virtual HRESULT Reserved43() { return E_NOTIMPL; }
   // 44
   virtual HRESULT CurrentTaskRecording_GetID(TGUID* RecordingID) = 0;
+  virtual HRESULT Reserved45() { return E_NOTIMPL; }
+  virtual HRESULT Reserved46(int32_t* /*Value*/) { return E_NOTIMPL; }
+  virtual HRESULT Reserved47() { return E_NOTIMPL; }
+  virtual HRESULT Reserved48() { return E_NOTIMPL; }
+  virtual HRESULT Reserved49() { return E_NOTIMPL; }
+  virtual HRESULT Reserved50(int32_t* /*Value*/) { return E_NOTIMPL; }
+  virtual HRESULT Reserved51(int32_t* /*Value*/) { return E_NOTIMPL; }
+  virtual HRESULT Reserved52(int32_t* /*Value*/) { return E_NOTIMPL; }
+  // 53: the host's language, as a tag ("en-GB").
+  virtual HRESULT Reserved53(std::u16string* /*Language*/) { return E_NOTIMPL; }
+  virtual HRESULT Reserved54(int32_t* /*Value*/) { return E_NOTIMPL; }
 
  protected:
   ~ITaskModuleHost1() = default;

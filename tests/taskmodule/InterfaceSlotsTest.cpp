@@ -57,6 +57,7 @@ TEST(TaskModuleInterfaces, HostSlotsKeepTheirPositions) {
       {16, SlotOf(&I::Reserved16)},
       {17, SlotOf(&I::OpenLastTaskVersion)},
       {18, SlotOf(&I::CloseTaskVersion)},
+      {20, SlotOf(&I::Reserved20)},
       {21, SlotOf(&I::Reserved21)},
       {22, SlotOf(&I::GetTaskRecordingInfo)},
       {27, SlotOf(&I::Reserved27)},
@@ -70,10 +71,17 @@ TEST(TaskModuleInterfaces, HostSlotsKeepTheirPositions) {
       {35, SlotOf(&I::CurrentTask_DeleteVersion)},
       {36, SlotOf(&I::CurrentTask_SetRunResult)},
       {38, SlotOf(&I::Reserved38)},
+      {42, SlotOf(&I::Reserved42)},
       {39, SlotOf(&I::CanStartTaskRun)},
       {40, SlotOf(&I::CurrentTask_RunFinished)},
       {43, SlotOf(&I::Reserved43)},
       {44, SlotOf(&I::CurrentTaskRecording_GetID)},
+      {45, SlotOf(&I::Reserved45)},
+      {46, SlotOf(&I::Reserved46)},
+      {49, SlotOf(&I::Reserved49)},
+      {50, SlotOf(&I::Reserved50)},
+      {53, SlotOf(&I::Reserved53)},
+      {54, SlotOf(&I::Reserved54)},
   };
   for (const auto& [expected, actual] : slots) EXPECT_EQ(expected, actual);
 }
