@@ -221,7 +221,7 @@ class ImportFromHost : public HostedEditor {
   void SetUp() override {
     HostedEditor::SetUp();
     const TGUID current = host->CurrentTaskID;
-    TTestTask& blank = host->AddTask("", "Line one\r\nLine two");
+    TTestTask& blank = host->AddTask("", "Line one\r\nLine two\nLine three");
     blank.SecondID = EditorTaskType;
     host->AddVersion(blank, AnimationBytes(2, "Blank's"), "Blank's");
     BlankTask = blank.TaskID;
@@ -241,7 +241,7 @@ TEST_F(ImportFromHost, ListsTheEditorsTasksWithTheCurrentOneSelected) {
     EXPECT_EQ("Sigmoid loop", Row(list, 0)->text(0).toStdString());
     EXPECT_TRUE(Row(list, 0)->isSelected());
     EXPECT_EQ("<Blank>", Row(list, 1)->text(0).toStdString());
-    EXPECT_EQ("Line one Line two", Row(list, 1)->text(1).toStdString());
+    EXPECT_EQ("Line one Line two Line three", Row(list, 1)->text(1).toStdString());
     list->setCurrentItem(Row(list, 1));
     import.OpenButton->click();
     return import.result();

@@ -9,7 +9,6 @@
 
 #include "editor/dialogs/internal/DialogParts.h"
 #include "editor/task/internal/ReportList.h"
-#include "foundation/TextUtilities.h"
 #include "taskmodule/TaskRecords.h"
 #include "ui/Dialogs.h"
 
@@ -46,7 +45,7 @@ bool TImportTaskFromHostDialog::Execute(const TTaskList& Tasks, TGUID& Chosen) {
     const TTaskListItem& task = *Tasks.GetItem(i);
     auto* row = new QTreeWidgetItem(TasksControl);
     row->setText(0, task.Name.empty() ? QStringLiteral("<Blank>") : QString::fromStdString(task.Name));
-    row->setText(1, QString::fromStdString(ReplaceLineBreaks(task.Description)));
+    row->setText(1, internal::SingleLine(task.Description));
     row->setData(0, TaskRole, AsBytes(task.TaskID));
     if (task.TaskID == Chosen) {
       TasksControl->setCurrentItem(row);

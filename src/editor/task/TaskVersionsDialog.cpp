@@ -74,7 +74,7 @@ void TTaskVersionsDialog::ShowVersions(const TTaskVersionList& Versions) {
     const TTaskVersionListItem& version = *Versions.GetItem(i);
     auto* row = new QTreeWidgetItem(TaskVersionsControl);
     row->setText(0, QString::fromStdString(version.TimeStamp));
-    row->setText(1, QString::fromStdString(version.Description));
+    row->setText(1, internal::SingleLine(version.Description));
     row->setData(0, VersionRole, i);
   }
   SelectionChanged();

@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QTreeWidget>
 
+#include "foundation/TextUtilities.h"
+
 namespace merivo::internal {
 
 QTreeWidget* MakeReportList(QWidget* Parent, std::initializer_list<std::pair<const char*, int>> Columns) {
@@ -28,6 +30,13 @@ QTreeWidget* MakeReportList(QWidget* Parent, std::initializer_list<std::pair<con
     palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
   list->setPalette(palette);
   return list;
+}
+
+QString SingleLine(std::string_view Text) {
+  std::string line = ReplaceLineBreaks(Text);
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  return QString::fromStdString(line);
 }
 
 }  // namespace merivo::internal
