@@ -6,10 +6,6 @@
 // With MERIVO_SCREENSHOT=FILE.png the editor writes a picture of its window
 // to that file once it has shown the animation, and ends.
 
-#include <QTimer>
-
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +16,7 @@
 #include "editor/task/EditorProgram.h"
 #include "ui/Application.h"
 #include "ui/Settings.h"
+#include "widgets/WindowScreenshot.h"
 
 namespace {
 
@@ -27,15 +24,6 @@ namespace {
 // host started the program. For now they are known inside the program only.
 std::unique_ptr<merivo::ITaskModuleTransport> MakeTransport(const std::vector<std::string>& /*Parameters*/) {
   return std::make_unique<merivo::TInProcessTaskModuleTransport>(false);
-}
-
-void WritePictureLater(merivo::TMain& Window, const QString& File) {
-  QTimer::singleShot(1500, &Window, [&Window, File] {
-    const bool written = Window.grab().save(File);
-    std::fprintf(stderr, written ? "merivo-editor: picture written to %s\n" : "merivo-editor: cannot write %s\n",
-                 File.toLocal8Bit().constData());
-    QApplication::exit(written ? 0 : 1);
-  });
 }
 
 }  // namespace
@@ -57,9 +45,9 @@ int main(int argc, char** argv) {
   program.Start.Parameters = parameters;
   program.Start.StartedByCom = startup.StartedByHost;
   program.Start.StartedForAutomation = startup.StartedByHost;
-  if (const char* screenshot = std::getenv("MERIVO_SCREENSHOT"); screenshot && *screenshot) {
-    const QString file = QString::fromLocal8Bit(screenshot);
-    program.OnMainWindowShown = [file](merivo::TMain& Window) { WritePictureLater(Window, file); };
+  if (!merivo::ScreenshotFileFromEnvironment().isEmpty()) {
+    // The views have not drawn yet: the picture waits for their first frames.
+    program.OnMainWindowShown = [](merivo::TMain& Window) { merivo::ArmScreenshotFromEnvironment(Window); };
   }
   return merivo::RunTaskModuleProgram(startup, program);
 }
