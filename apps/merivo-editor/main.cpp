@@ -15,6 +15,7 @@
 #include "editor/task/EditorClasses.h"
 #include "editor/task/EditorProgram.h"
 #include "ui/Application.h"
+#include "ui/ProgramIcon.h"
 #include "ui/Settings.h"
 #include "widgets/WindowScreenshot.h"
 
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
   merivo::TApplication application(argc, argv);
   QApplication::setApplicationName("Merivo Editor");
   QApplication::setApplicationDisplayName("Merivo Editor");
+  QApplication::setDesktopFileName("merivo-editor");
+  QApplication::setWindowIcon(merivo::ProgramIcon("merivo-editor"));
   const std::vector<std::string> parameters(argv + 1, argv + argc);
 
   // The program outlives the transport, which lets go of what it serves first.
