@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -282,6 +284,25 @@ TEST_P(AcrossProcesses, CallsNestWhileTheyWait) {
   EXPECT_EQ(1, host().RequestTerminateCount);
   EXPECT_FALSE(object().IsConnectedToHost());
   EXPECT_EQ((Calls{"RequestTerminate", "DestroyTaskModule"}), host().Calls);
+}
+
+// The host quits its application while answering: the module's call still
+// gets its answer rather than being cut off (and tried again).
+TEST_P(AcrossProcesses, ACallOutlivesTheApplicationQuittingMeanwhile) {
+  host().OnRequestTerminate = [] { QCoreApplication::exit(0); };
+  bool answered = false;
+  QTimer::singleShot(0, [&] {
+    try {
+      object().RequestTerminate();
+      answered = true;
+    } catch (...) {
+      ADD_FAILURE() << GetExceptionMessage();
+    }
+    QCoreApplication::exit(0);
+  });
+  QCoreApplication::exec();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(Calls{"RequestTerminate"}, host().Calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wirings, AcrossProcesses, ::testing::Values(TWiring::InProcess, TWiring::SessionBus),
