@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "EditorFixture.h"
+#include "editor/endoscope/EndoscopeTextureEditor.h"
 #include "editor/task/EditorClasses.h"
 #include "editor/task/EditorProgram.h"
 #include "editor/task/ImportTaskFromHostDialog.h"
@@ -176,7 +177,8 @@ TEST_F(HostedEditor, GoLoadsTheLastVersionSaveReplacesItAndTerminateClosesTheTas
   ASSERT_EQ(S_OK, module->Terminate(0));
   EXPECT_FALSE(Window().TaskOpen);
   EXPECT_FALSE(Window().IsConnectedToHost());
-  Window().UpdateTitle();
+  Settle();
+  EXPECT_FALSE(Window().GetActions().Save->isEnabled());
   EXPECT_EQ("Merivo Editor", Window().windowTitle().toStdString());
   // With the host gone, the task cannot be saved into.
   Window().TaskChanged = true;
@@ -441,6 +443,53 @@ TEST_F(HostedEditor, AProgramTheHostStartedEndsWhenTheHostLetsGo) {
   module.Reset();
   Settle();
   EXPECT_FALSE(Window().isVisible());
+}
+
+// A transport that keeps the classes offered through it.
+class TRecordingTransport : public ITaskModuleTransport {
+ public:
+  explicit TRecordingTransport(bool StartedByHost) : startedByHost(StartedByHost) {}
+  bool StartedByHost() const override { return startedByHost; }
+  HRESULT RegisterClassObject(const TGUID& Clsid, IClassFactory* Factory, TInstancing) override {
+    Classes.push_back(Clsid);
+    Factories.emplace_back(Factory);
+    return S_OK;
+  }
+  std::vector<TGUID> Classes;
+  std::vector<ComPtr<IClassFactory>> Factories;
+
+ private:
+  bool startedByHost;
+};
+
+TEST(EditorClasses, TheTextureEditorIsOfferedInEveryStartAndTheTaskModuleOnlyHosted) {
+  const struct {
+    std::vector<std::string> Parameters;
+    bool StartedByHost;
+    bool Hosted;
+  } cases[] = {
+      {{}, false, false},
+      {{"-dtm"}, false, false},
+      {{"+EndoscopeEditor"}, false, false},
+      {{"+DTM"}, false, true},
+      {{}, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Parameters) + (c.StartedByHost ? " started by the host" : ""));
+    TEditorProgram program({});
+    TRecordingTransport transport(c.StartedByHost);
+    const TTaskModuleStartup startup = RegisterEditorClasses(c.Parameters, transport, program);
+    EXPECT_EQ(c.Hosted, startup.Hosted());
+    if (c.Hosted) {
+      EXPECT_THAT(transport.Classes, ElementsAre(CLSID_EndoscopeTextureEditor, CLSID_MerivoEditorInterfaceObject));
+    } else {
+      EXPECT_THAT(transport.Classes, ElementsAre(CLSID_EndoscopeTextureEditor));
+    }
+    ComPtr<IEndoscopeTextureEditor> editor;
+    EXPECT_EQ(S_OK, transport.Factories.at(0)->CreateInstance(nullptr, IID_IEndoscopeTextureEditor,
+                                                              reinterpret_cast<void**>(editor.Put())));
+    EXPECT_TRUE(editor);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "editor/task/MerivoEditorInterfaceObject.h"
 
+#include <QTimer>
+
 #include "editor/MainWindow.h"
 #include "editor/task/EditorProgram.h"
 #include "taskmodule/TaskModuleResults.h"
@@ -35,11 +37,15 @@ void TMerivoEditorInterfaceObject::CreateTaskModuleIfNotCreated() {
 }
 
 void TMerivoEditorInterfaceObject::DestroyTaskModule() {
-  if (TMain* window = MainWindow()) {
-    window->CloseTask();
+  TMain* window = MainWindow();
+  if (!window) return;
+  window->CloseTask();
+  // The host is let go of after this: the title and the menus follow once
+  // it is gone.
+  QTimer::singleShot(0, window, [window] {
     window->RefreshAll();
     window->PrepareMenus();
-  }
+  });
 }
 
 void TMerivoEditorInterfaceObject::RunTaskType1() {}
