@@ -43,14 +43,16 @@ class ClassObjectsOnTheBus : public ::testing::Test {
     return classObject;
   }
 
+  void TearDown() override { ReleaseEverythingServed({server, client}); }
+
   QDBusConnection server = NewBusConnection("server");
   QDBusConnection client = NewBusConnection("client");
+  ComPtr<TTestTaskModuleHost> timeline = MakeComObject<TTestTaskModuleHost>();
+  ComPtr<TRecordingModule> module = MakeComObject<TRecordingModule>(timeline->Calls);
 };
 
 TEST_F(ClassObjectsOnTheBus, ASingleUseClassMakesOneObjectAndGivesUpItsName) {
   const QString name = QStringLiteral("com.talvane.MerivoTest.SingleUse");
-  auto timeline = MakeComObject<TTestTaskModuleHost>();
-  auto module = MakeComObject<TRecordingModule>(timeline->Calls);
   TBusTaskModuleTransport transport(true, name, server);
   ASSERT_EQ(S_OK, transport.RegisterClassObject(TestModuleClass, ClassObjectFor(module).Get(), TInstancing::Single));
   EXPECT_TRUE(client.interface()->isServiceRegistered(name));

@@ -31,6 +31,11 @@ class ModuleInAnotherProcess : public ::testing::Test {
     ASSERT_EQ(2u, host->RefCount());  // ours, and the one served to the module
   }
 
+  void TearDown() override {
+    module.Reset();
+    ReleaseEverythingServed({bus});
+  }
+
   // Every later call answers at once with the disconnected result, its out
   // values cleared, and a module's failure reads as the disconnection.
   void ExpectDisconnected() {

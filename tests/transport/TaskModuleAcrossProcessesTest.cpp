@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -203,6 +205,25 @@ TEST_P(AcrossProcesses, VersionsTravelBothWays) {
   module().Go(128, StreamOf({3}).Get(), nullptr);
 }
 
+// The host writes where the stream stands, after what it already holds,
+// and the caller's stream ends up as the host left it.
+TEST_P(AcrossProcesses, AResultStreamIsWrittenWhereItStands) {
+  ComPtr<IStream> direct = StreamOf({0xAA, 0xBB});
+  ASSERT_EQ(S_OK, host().GetTaskVersionList(host().CurrentTaskID, direct.Get()));
+  ComPtr<IStream> passed = StreamOf({0xAA, 0xBB});
+  ASSERT_EQ(S_OK, hostSeenByModule().GetTaskVersionList(host().CurrentTaskID, passed.Get()));
+
+  EXPECT_EQ(GetStreamSize(*direct), GetStreamSize(*passed));
+  EXPECT_EQ(GetStreamPosition(*direct), GetStreamPosition(*passed));
+  RewindStream(*direct);
+  RewindStream(*passed);
+  TBytes expected(static_cast<size_t>(GetStreamSize(*direct))), received(expected.size());
+  ReadBuffer(*direct, expected.data(), static_cast<uint32_t>(expected.size()));
+  ReadBuffer(*passed, received.data(), static_cast<uint32_t>(received.size()));
+  EXPECT_EQ(expected, received);
+  EXPECT_EQ(0xAA, received[0]);
+}
+
 TEST_P(AcrossProcesses, TheViewersHostSlotsAnswerAsInProcess) {
   ITaskModuleHost1& h = hostSeenByModule();
   host().Colours[1] = 0x004080FF;
@@ -263,6 +284,25 @@ TEST_P(AcrossProcesses, CallsNestWhileTheyWait) {
   EXPECT_EQ(1, host().RequestTerminateCount);
   EXPECT_FALSE(object().IsConnectedToHost());
   EXPECT_EQ((Calls{"RequestTerminate", "DestroyTaskModule"}), host().Calls);
+}
+
+// The host quits its application while answering: the module's call still
+// gets its answer rather than being cut off (and tried again).
+TEST_P(AcrossProcesses, ACallOutlivesTheApplicationQuittingMeanwhile) {
+  host().OnRequestTerminate = [] { QCoreApplication::exit(0); };
+  bool answered = false;
+  QTimer::singleShot(0, [&] {
+    try {
+      object().RequestTerminate();
+      answered = true;
+    } catch (...) {
+      ADD_FAILURE() << GetExceptionMessage();
+    }
+    QCoreApplication::exit(0);
+  });
+  QCoreApplication::exec();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(Calls{"RequestTerminate"}, host().Calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wirings, AcrossProcesses, ::testing::Values(TWiring::InProcess, TWiring::SessionBus),

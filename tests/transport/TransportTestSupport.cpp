@@ -14,6 +14,11 @@ QDBusConnection NewBusConnection(const char* Purpose) {
   return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
 }
 
+void ReleaseEverythingServed(std::initializer_list<QDBusConnection> Connections) {
+  for (const QDBusConnection& connection : Connections)
+    if (connection.isConnected()) transport::TBusEndpoint::Of(connection).ReleaseExports();
+}
+
 ComPtr<IClassFactory> ClassObjectFor(const ComPtr<TRecordingModule>& Module) {
   auto factory = MakeComObject<TClassFactory>(
       [Module] { return ComPtr<IUnknown>(static_cast<ITaskModule*>(Module.Get())); }, TInstancing::Single);
@@ -43,10 +48,7 @@ TModuleAndHost::TModuleAndHost(TWiring Wiring) {
 TModuleAndHost::~TModuleAndHost() {
   // The module goes before the host it records into.
   HostsModule.Reset();
-  if (ModuleConnection.isConnected()) {
-    transport::TBusEndpoint::Of(ModuleConnection).ReleaseExports();
-    transport::TBusEndpoint::Of(HostConnection).ReleaseExports();
-  }
+  ReleaseEverythingServed({ModuleConnection, HostConnection});
   transport.reset();
   Module.Reset();
   Host.Reset();

@@ -5,6 +5,7 @@
 // are). Everything else is the same, so one test runs both ways and holds
 // the transport to the in-process behaviour.
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,10 @@ inline constexpr TGUID TestModuleClass = MakeGUID("{0D5B3A8E-7A61-4D2F-9C11-52F0
 
 // A connection of this process to the session bus under a fresh name.
 QDBusConnection NewBusConnection(const char* Purpose);
+
+// Lets go of every object the connections serve, as their programs would
+// on ending: a test's objects then go while what they use is still there.
+void ReleaseEverythingServed(std::initializer_list<QDBusConnection> Connections);
 
 // A class object that makes `Module` (once).
 ComPtr<IClassFactory> ClassObjectFor(const ComPtr<TRecordingModule>& Module);

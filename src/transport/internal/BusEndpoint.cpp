@@ -1,5 +1,6 @@
 #include "transport/internal/BusEndpoint.h"
 
+#include <cstring>
 #include <vector>
 
 #include <QCoreApplication>
@@ -235,13 +236,14 @@ void TBusEndpoint::Release(const QString& Peer, uint64_t ObjectID) {
 
 QDBusMessage TBusEndpoint::Await(const QDBusMessage& Call) {
   QDBusPendingCall pending = connection.asyncCall(Call, static_cast<int>(timeout.count()));
-  if (!pending.isFinished()) {
-    QDBusPendingCallWatcher answered(pending);
-    QEventLoop loop;
-    QObject::connect(&answered, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-    // The user's input waits; calls coming in, painting and timers go on.
-    if (!pending.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  }
+  // The watcher's signal wakes the wait when the answer (or the time limit)
+  // comes. Events are handled one by one rather than in a nested QEventLoop,
+  // which an application that is quitting would end at once, cutting the
+  // call off from its answer. The user's input waits; calls coming in,
+  // painting and timers go on.
+  const QDBusPendingCallWatcher answered(pending);
+  while (!pending.isFinished())
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
   return pending.reply();
 }
 

@@ -184,7 +184,10 @@ struct TUnknownParam {
     return Unknown ? ComPtr<IUnknown>(Unknown).As<IStream>(IID_IStream) : nullptr;
   }
   static HRESULT Send(TWireWriter& Writer, TMarshalContext& Context, IUnknown* Unknown) {
-    if (!Unknown) return Writer.Number<uint8_t>(Null), S_OK;
+    if (!Unknown) {
+      Writer.Number<uint8_t>(Null);
+      return S_OK;
+    }
     if (ComPtr<IStream> stream = StreamOf(Unknown)) {
       Writer.Number<uint8_t>(Stream);
       return TStreamParam::Send(Writer, Context, stream.Get());
@@ -255,22 +258,22 @@ struct TForwarder<std::tuple<P...>> {
     (TParam<P>::Clear(Arguments), ...);
     return Result;
   }
-  // `Invoke(Arguments)` delivers the call and answers the peer's result.
-  template <class Invoke>
-  static HRESULT Call(TMarshalContext& Context, Invoke&& Deliver, P... Arguments) {
+  // `Deliver(bytes)` sends the arguments' bytes and answers the peer's
+  // TCallAnswer.
+  template <class Delivery>
+  static HRESULT Call(TMarshalContext& Context, Delivery&& Deliver, P... Arguments) {
     TWireWriter writer;
     HRESULT sent = S_OK;
     ((sent = SUCCEEDED(sent) ? TParam<P>::Send(writer, Context, Arguments) : sent), ...);
-    if (FAILED(sent)) return (TParam<P>::Clear(Arguments), ...), sent;
+    if (FAILED(sent)) return Fail(sent, Arguments...);
     const TCallAnswer answer = Deliver(writer.Data);
-    if (!answer.Delivered) return (TParam<P>::Clear(Arguments), ...), answer.Result;
+    if (!answer.Delivered) return Fail(answer.Result, Arguments...);
     TWireReader reader(answer.Outs);
     (TParam<P>::Receive(reader, Context, Arguments), ...);
     if (reader.AtEnd()) return answer.Result;
     // The callee failed before it reached the object (arguments it could
     // not read): there are no out values, only its result.
-    (TParam<P>::Clear(Arguments), ...);
-    return FAILED(answer.Result) ? answer.Result : E_UNEXPECTED;
+    return Fail(FAILED(answer.Result) ? answer.Result : E_UNEXPECTED, Arguments...);
   }
 };
 
