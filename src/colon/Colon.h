@@ -114,7 +114,9 @@ class TColon : public TORVObject {
   void Invalidate();
 
   // ---- Simulation ----
-  void UpdateCurves();
+  void UpdateCurves() {
+    if (!CurvesValid) RebuildCurves();
+  }
   // Adds the internal forces of the current state to every node's Force and
   // Torque; ClearForces first.
   void ComputeForces();
@@ -132,6 +134,16 @@ class TColon : public TORVObject {
   // Walks forward from (Segment, T) in steps of Step while that comes closer
   // to Target, never into the last segment; returns the nearest point found.
   TVector3D AdvanceAlongCentreline(const TVector3D& Target, int32_t& Segment, float& T, float Step);
+  // The walk of the endoscope coupling: from the start of the centre line
+  // forward in steps of CentrelineWalkStep, always the same steps, so that
+  // a walk is a step number (0 at node 0). AdvanceCentrelineWalk(Target,
+  // Step) returns where AdvanceAlongCentreline(Target, Segment, T,
+  // CentrelineWalkStep) stops when it starts from step Step; the points of
+  // the steps are kept until the colon next moves. An empty colon raises
+  // E_ORV_InvalidArg, as the general walk does.
+  static constexpr float CentrelineWalkStep = 0.1f;
+  int32_t AdvanceCentrelineWalk(const TVector3D& Target, int32_t Step);
+  TCentrelineWalkStep GetCentrelineWalkStep(int32_t Step) const;
   // The placement Length along the chords from node 0, and its centre-line
   // coordinate (segment + parameter).
   TPlacement PlacementAtLength(float Length, float& Coordinate);
@@ -252,6 +264,17 @@ class TColon : public TORVObject {
   // the centre line reads them many times per step, and in Segments they lie
   // a whole wall cache apart.
   TCubicCurve CentrelineCurves[MaxColonSegments] = {};
+  // The coupling's walk: its steps for SegmentCount segments (WalkStepsFor)
+  // and the first WalkPointsKnown of their points on the current curves.
+  TCentrelineWalkStep WalkSteps[MaxCentrelineWalkSteps] = {};
+  // The powers of each step's parameter, as the curves are evaluated.
+  double WalkT1[MaxCentrelineWalkSteps] = {};
+  double WalkT2[MaxCentrelineWalkSteps] = {};
+  double WalkT3[MaxCentrelineWalkSteps] = {};
+  TVector3D WalkPoints[MaxCentrelineWalkSteps] = {};
+  int32_t WalkStepCount = 0;
+  int32_t WalkStepsFor = -1;
+  int32_t WalkPointsKnown = 0;
   // Bit s: segment s's wall points are current.
   uint64_t WallVerticesValid = 0;
   TPlacement RingPlacements[MaxColonRings] = {};
@@ -273,6 +296,9 @@ class TColon : public TORVObject {
 
   void CheckNodeIndex(int32_t Index) const;
   void CheckSegmentIndex(int32_t Index) const;
+  void RebuildCurves();
+  void PlanCentrelineWalk();
+  void FindCentrelineWalkPoints(int32_t Count);
   bool IsAttachedNode(int32_t NodeIndex) const { return NodeIndex >= 0 && NodeIndex <= SegmentCount; }
 
   // Simulation internals

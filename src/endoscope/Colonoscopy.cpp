@@ -11,7 +11,6 @@ namespace merivo {
 
 namespace {
 
-constexpr float kSearchStep = 0.1f;  // of the walk along the colon's centre line
 constexpr int32_t kSamplesPerLink = 10;
 
 // Beyond the plane of the colon's entry, on the colon's side.
@@ -21,12 +20,14 @@ bool IsInside(const TPlacement& Entry, const TVector3D& Point) {
 
 // Where the walk along the colon's centre line stands: segment and parameter.
 struct TCentrelineSearch {
+  int32_t Step = 0;
   int32_t Segment = 0;
-  float T = 0.0f;
 
   float AdvanceTowards(TColon& Colon, const TVector3D& Target) {
-    Colon.AdvanceAlongCentreline(Target, Segment, T, kSearchStep);
-    return static_cast<float>(Segment) + T;
+    Step = Colon.AdvanceCentrelineWalk(Target, Step);
+    const TCentrelineWalkStep at = Colon.GetCentrelineWalkStep(Step);
+    Segment = at.Segment;
+    return static_cast<float>(at.Segment) + at.T;
   }
 };
 
