@@ -8,6 +8,7 @@
 // colon on the heap. Derived data (curves, ring placements, wall vertices,
 // meshes) is cached behind valid flags and rebuilt on demand.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -129,8 +130,14 @@ class TColon : public TORVObject {
   TVector3D SegmentPoint(int32_t Segment, float T);
   // Up is node Segment's Up, not made perpendicular to the Direction.
   TPlacement SegmentPlacement(int32_t Segment, float T);
-  // 0 <= X < SegmentCount, else E_ORV_InvalidArg.
-  TVector3D CentrelinePoint(float X);
+  // 0 <= X < SegmentCount, else E_ORV_InvalidArg. Inline: the coupling asks
+  // for hundreds of these every step.
+  TVector3D CentrelinePoint(float X) {
+    if (!(X >= 0.0f && X < static_cast<float>(SegmentCount))) RaiseInvalidArgument();
+    UpdateCurves();
+    const float whole = std::trunc(X);
+    return EvaluateCubic(CentrelineCurves[static_cast<int32_t>(whole)], X - whole);
+  }
   // Walks forward from (Segment, T) in steps of Step while that comes closer
   // to Target, never into the last segment; returns the nearest point found.
   TVector3D AdvanceAlongCentreline(const TVector3D& Target, int32_t& Segment, float& T, float Step);
@@ -149,7 +156,14 @@ class TColon : public TORVObject {
   TPlacement PlacementAtLength(float Length, float& Coordinate);
 
   // ---- Contact queries for the endoscope coupling ----
-  TContactForce TubeContactForce(const TVector3D& Point, const TVector3D& CentrePoint) const;
+  TContactForce TubeContactForce(const TVector3D& Point, const TVector3D& CentrePoint) const {
+    const TVector3D offset = SubtractVectors(Point, CentrePoint);
+    const double distance = VectorLength(offset);
+    const float radius = ContactRadius();
+    // Mostly the point is well inside: no push, decided here.
+    if (!(distance >= radius)) return {};
+    return TubePush(offset, distance, radius);
+  }
   TContactForce EntryContactForce(const TVector3D& Point) const;
   TContactForce WallContactForce(const TVector3D& Point, int32_t Segment, float Radius);
   void SetWindowStart(int32_t Segment) { WindowStart = Segment; }
@@ -305,7 +319,12 @@ class TColon : public TORVObject {
   void ComputeSegmentForces(int32_t Segment);
   void AddMesenteryForces();
   void IntegrateNodes(float Dt);
-  float ContactRadius() const;
+  float ContactRadius() const {
+    return static_cast<float>(double(Inflation) * Parameters.InflatedRadius +
+                              (1.0 - double(Inflation)) * Parameters.DeflatedRadius);
+  }
+  TContactForce TubePush(const TVector3D& Offset, double Distance, float Radius) const;
+  [[noreturn]] static void RaiseInvalidArgument();
   void EnsureSegmentVertices(int32_t Segment);
   void ComputeRingVertices(int32_t Segment, int32_t Ring);
   bool OutlineRunsAnticlockwise(int32_t Ring) const;

@@ -26,12 +26,7 @@ TPlacement TColon::SegmentPlacement(int32_t Segment, float T) {
           Nodes[Segment].Placement.Up};
 }
 
-TVector3D TColon::CentrelinePoint(float X) {
-  if (!(X >= 0.0f && X < static_cast<float>(SegmentCount))) throw E_ORV_InvalidArg();
-  UpdateCurves();
-  const float whole = std::trunc(X);
-  return EvaluateCubic(CentrelineCurves[static_cast<int32_t>(whole)], X - whole);
-}
+void TColon::RaiseInvalidArgument() { throw E_ORV_InvalidArg(); }
 
 TVector3D TColon::AdvanceAlongCentreline(const TVector3D& Target, int32_t& Segment, float& T, float Step) {
   TVector3D q = SegmentPoint(Segment, T);

@@ -12,11 +12,6 @@ namespace merivo {
 
 static_assert(MaxColonSegments <= 64, "the segments with current wall points are one 64-bit mask");
 
-float TColon::ContactRadius() const {
-  return static_cast<float>(double(Inflation) * Parameters.InflatedRadius +
-                            (1.0 - double(Inflation)) * Parameters.DeflatedRadius);
-}
-
 namespace {
 
 // The push back towards the axis on a point Offset away from it, at Distance
@@ -31,9 +26,8 @@ TContactForce RadialContact(const TVector3D& Offset, double distance, float Radi
 
 }  // namespace
 
-TContactForce TColon::TubeContactForce(const TVector3D& Point, const TVector3D& CentrePoint) const {
-  const TVector3D offset = SubtractVectors(Point, CentrePoint);
-  return RadialContact(offset, VectorLength(offset), ContactRadius(), Parameters.WallSpringConstant);
+TContactForce TColon::TubePush(const TVector3D& Offset, double Distance, float Radius) const {
+  return RadialContact(Offset, Distance, Radius, Parameters.WallSpringConstant);
 }
 
 TContactForce TColon::EntryContactForce(const TVector3D& Point) const {
