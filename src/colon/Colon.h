@@ -280,12 +280,13 @@ class TColon : public TORVObject {
   TCubicCurve CentrelineCurves[MaxColonSegments] = {};
   // The coupling's walk: its steps for SegmentCount segments (WalkStepsFor)
   // and the first WalkPointsKnown of their points on the current curves.
-  TCentrelineWalkStep WalkSteps[MaxCentrelineWalkSteps] = {};
+  // Written before they are read, so not zeroed: most colons never walk.
+  TCentrelineWalkStep WalkSteps[MaxCentrelineWalkSteps];
   // The powers of each step's parameter, as the curves are evaluated.
-  double WalkT1[MaxCentrelineWalkSteps] = {};
-  double WalkT2[MaxCentrelineWalkSteps] = {};
-  double WalkT3[MaxCentrelineWalkSteps] = {};
-  TVector3D WalkPoints[MaxCentrelineWalkSteps] = {};
+  double WalkT1[MaxCentrelineWalkSteps];
+  double WalkT2[MaxCentrelineWalkSteps];
+  double WalkT3[MaxCentrelineWalkSteps];
+  TVector3D WalkPoints[MaxCentrelineWalkSteps];
   int32_t WalkStepCount = 0;
   int32_t WalkStepsFor = -1;
   int32_t WalkPointsKnown = 0;

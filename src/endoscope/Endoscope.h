@@ -194,8 +194,9 @@ class TEndoscope : public TORVObject {
   TBitmapImage TextureStrip;
   double AngulationX = 0.0;
   double AngulationY = 0.0;
-  std::array<TEndoscopeNode, EndoscopeNodeCapacity> Nodes{};
-  std::array<TEndoscopeLink, EndoscopeLinkCapacity> Links{};
+  // Zeroed by Clear, which the constructor calls.
+  std::array<TEndoscopeNode, EndoscopeNodeCapacity> Nodes;
+  std::array<TEndoscopeLink, EndoscopeLinkCapacity> Links;
 };
 
 }  // namespace merivo
