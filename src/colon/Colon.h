@@ -141,6 +141,13 @@ class TColon : public TORVObject {
   // Walks forward from (Segment, T) in steps of Step while that comes closer
   // to Target, never into the last segment; returns the nearest point found.
   TVector3D AdvanceAlongCentreline(const TVector3D& Target, int32_t& Segment, float& T, float Step);
+  // The current curve of segment Segment's centre line, as SegmentPoint
+  // evaluates it.
+  const TCubicCurve& GetCentrelineCurve(int32_t Segment) {
+    CheckSegmentIndex(Segment);
+    UpdateCurves();
+    return CentrelineCurves[Segment];
+  }
   // The walk of the endoscope coupling: from the start of the centre line
   // forward in steps of CentrelineWalkStep, always the same steps, so that
   // a walk is a step number (0 at node 0). AdvanceCentrelineWalk(Target,
