@@ -6,10 +6,6 @@
 // With MERIVO_SCREENSHOT=FILE.png the editor writes a picture of its window
 // to that file once it has shown the animation, and ends.
 
-#include <QTimer>
-
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +15,9 @@
 #include "editor/task/EditorClasses.h"
 #include "editor/task/EditorProgram.h"
 #include "ui/Application.h"
+#include "ui/ProgramIcon.h"
 #include "ui/Settings.h"
+#include "widgets/WindowScreenshot.h"
 
 namespace {
 
@@ -29,15 +27,6 @@ std::unique_ptr<merivo::ITaskModuleTransport> MakeTransport(const std::vector<st
   return std::make_unique<merivo::TInProcessTaskModuleTransport>(false);
 }
 
-void WritePictureLater(merivo::TMain& Window, const QString& File) {
-  QTimer::singleShot(1500, &Window, [&Window, File] {
-    const bool written = Window.grab().save(File);
-    std::fprintf(stderr, written ? "merivo-editor: picture written to %s\n" : "merivo-editor: cannot write %s\n",
-                 File.toLocal8Bit().constData());
-    QApplication::exit(written ? 0 : 1);
-  });
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,6 +34,8 @@ int main(int argc, char** argv) {
   merivo::TApplication application(argc, argv);
   QApplication::setApplicationName("Merivo Editor");
   QApplication::setApplicationDisplayName("Merivo Editor");
+  QApplication::setDesktopFileName("merivo-editor");
+  QApplication::setWindowIcon(merivo::ProgramIcon("merivo-editor"));
   const std::vector<std::string> parameters(argv + 1, argv + argc);
 
   // The program outlives the transport, which lets go of what it serves first.
@@ -57,9 +48,9 @@ int main(int argc, char** argv) {
   program.Start.Parameters = parameters;
   program.Start.StartedByCom = startup.StartedByHost;
   program.Start.StartedForAutomation = startup.StartedByHost;
-  if (const char* screenshot = std::getenv("MERIVO_SCREENSHOT"); screenshot && *screenshot) {
-    const QString file = QString::fromLocal8Bit(screenshot);
-    program.OnMainWindowShown = [file](merivo::TMain& Window) { WritePictureLater(Window, file); };
+  if (!merivo::ScreenshotFileFromEnvironment().isEmpty()) {
+    // The views have not drawn yet: the picture waits for their first frames.
+    program.OnMainWindowShown = [](merivo::TMain& Window) { merivo::ArmScreenshotFromEnvironment(Window); };
   }
   return merivo::RunTaskModuleProgram(startup, program);
 }
