@@ -12,6 +12,7 @@ TEditColor::TEditColor(QWidget* Parent) : TChooserField(Parent) {
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);
   setFocusPolicy(Qt::StrongFocus);
+  setToolTip(tr("Double-click or press Space to choose the colour"));
   resize(200, 21);
 }
 

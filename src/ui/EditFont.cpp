@@ -10,6 +10,7 @@ namespace merivo {
 
 TEditFont::TEditFont(QWidget* Parent) : TChooserField(QStringLiteral("abcdefg"), Parent) {
   setReadOnly(true);
+  setToolTip(tr("Double-click or press Space to choose the font"));
   setAlignment(Qt::AlignCenter);
   SetValue(Value);
 }
