@@ -78,6 +78,15 @@ void* FindComInterface(Object* self, const TGUID& iid) noexcept {
   return found;
 }
 
+// Object's interface I (identifier from TInterfaceInfo); empty when Object
+// is null or the answer fails, whatever a failing answer left behind.
+template <class I>
+ComPtr<I> QueryComInterface(IUnknown* Object) noexcept {
+  void* found = nullptr;
+  if (!Object || FAILED(Object->QueryInterface(TInterfaceInfo<I>::IID, &found)) || !found) return {};
+  return ComPtr<I>::Attach(static_cast<I*>(found));
+}
+
 template <class... Interfaces>
 class TComObject : public Interfaces... {
   static_assert(sizeof...(Interfaces) > 0, "a COM object implements at least one interface");

@@ -322,8 +322,7 @@ HRESULT TMerivoViewer::PutDisableGetData(int16_t Value) {
 
 HRESULT TMerivoViewer::SetHost(IUnknown* NewHost) {
   return TaskCall([&] {
-    ComPtr<ITaskModuleHost1> host;
-    if (NewHost) NewHost->QueryInterface(IID_ITaskModuleHost1, reinterpret_cast<void**>(host.Put()));
+    ComPtr<ITaskModuleHost1> host = QueryComInterface<ITaskModuleHost1>(NewHost);
     if (!host) throw ETaskModuleError(NoHostInterface);
     TAnimationViewer& viewer = RequireViewer();
     Host = std::move(host);
@@ -518,10 +517,8 @@ HRESULT TMerivoViewer::GetPicture(int32_t Width, int32_t Height, IStream* Result
 
 std::string TMerivoViewer::PageURL() const {
   if (!ClientSite) return {};
-  ComPtr<IServiceProvider> services;
-  if (FAILED(ClientSite->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(services.Put()))) ||
-      !services)
-    return {};
+  const ComPtr<IServiceProvider> services = QueryComInterface<IServiceProvider>(ClientSite.Get());
+  if (!services) return {};
   ComPtr<IWebBrowserApp> browser;
   if (FAILED(services->QueryService(IID_IWebBrowserApp, IID_IWebBrowserApp, reinterpret_cast<void**>(browser.Put()))) ||
       !browser)
@@ -533,9 +530,7 @@ std::string TMerivoViewer::PageURL() const {
 
 void TMerivoViewer::NotifyChanged(int32_t DispatchId) {
   if (!ClientSite) return;
-  ComPtr<IPropertyNotifySink> sink;
-  if (SUCCEEDED(ClientSite->QueryInterface(IID_IPropertyNotifySink, reinterpret_cast<void**>(sink.Put()))) && sink)
-    sink->OnChanged(DispatchId);
+  if (const auto sink = QueryComInterface<IPropertyNotifySink>(ClientSite.Get())) sink->OnChanged(DispatchId);
 }
 
 }  // namespace merivo
