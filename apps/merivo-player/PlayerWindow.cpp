@@ -162,10 +162,13 @@ void TPlayerWindow::MakeActions() {
   });
   About = new QAction("&About Merivo Player", this);
   connect(About, &QAction::triggered, this, [this] {
+    const QString version = QApplication::applicationVersion();
     auto* box = new QMessageBox(QMessageBox::NoIcon, "About Merivo Player",
-                                "<b>Merivo Player</b><p>Plays colonoscopy training animations: steer the "
-                                "endoscope with the buttons of the panel or the keys of the Help overview.</p>",
+                                "<b>Merivo Player</b>" + (version.isEmpty() ? QString() : " " + version.toHtmlEscaped()) +
+                                    "<p>Plays colonoscopy training animations: steer the endoscope with the buttons "
+                                    "of the panel or the keys of the Help overview.</p>",
                                 QMessageBox::Ok, this);
+    box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
   });
@@ -310,9 +313,17 @@ QDialog& TPlayerWindow::ShortcutsOverview() {
   add("Open an animation", QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText));
   add("Full screen", "F11 (Esc leaves it)");
   add("This overview", "F1");
+  // Every row at once, one line high: the list is short and read at a glance.
+  table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+  table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   table->resizeColumnsToContents();
   table->horizontalHeader()->setStretchLastSection(true);
-  table->setMinimumSize(420, 520);
+  table->setColumnWidth(1, table->columnWidth(1) + 24);
+  table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  table->setMinimumHeight(table->horizontalHeader()->sizeHint().height() + table->verticalHeader()->length() +
+                          2 * table->frameWidth());
   layout->addWidget(table);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, Overview);
   connect(buttons, &QDialogButtonBox::rejected, Overview, &QDialog::hide);
