@@ -1,37 +1,30 @@
 // merivo-editor [FILE | /fd FILE] [+dtm | -dtm]
 // merivo-editor [FILE] +EndoscopeEditor: the Endoscope Editor window alone
 //
+// With "+dtm" the editor waits for a training host to make its task module,
+// which makes the main window.
 // With MERIVO_SCREENSHOT=FILE.png the editor writes a picture of its window
 // to that file once it has shown the animation, and ends.
 
-#include <QTimer>
-
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "editor/MainWindow.h"
 #include "editor/SystemEventLog.h"
 #include "editor/endoscope/EndoscopeEditorStart.h"
-#include "foundation/CommandLine.h"
+#include "editor/task/EditorClasses.h"
+#include "editor/task/EditorProgram.h"
 #include "ui/Application.h"
+#include "ui/ProgramIcon.h"
 #include "ui/Settings.h"
+#include "widgets/WindowScreenshot.h"
 
 namespace {
 
-// The task-module start (the host's request, "+dtm") comes with the task
-// module; until then only the user's own start is offered.
-bool StartedForHost(const std::vector<std::string>& Parameters) {
-  try {
-    merivo::TCommandLine commandLine(false, Parameters);
-    bool hosted = false;
-    commandLine.GetSwitch("dtm", hosted);
-    return hosted;
-  } catch (...) {
-    return false;  // the window reports a bad command line itself
-  }
+// Where the editor's classes are offered to other programs, and whether a
+// host started the program. For now they are known inside the program only.
+std::unique_ptr<merivo::ITaskModuleTransport> MakeTransport(const std::vector<std::string>& /*Parameters*/) {
+  return std::make_unique<merivo::TInProcessTaskModuleTransport>(false);
 }
 
 }  // namespace
@@ -41,28 +34,23 @@ int main(int argc, char** argv) {
   merivo::TApplication application(argc, argv);
   QApplication::setApplicationName("Merivo Editor");
   QApplication::setApplicationDisplayName("Merivo Editor");
+  QApplication::setDesktopFileName("merivo-editor");
+  QApplication::setWindowIcon(merivo::ProgramIcon("merivo-editor"));
+  const std::vector<std::string> parameters(argv + 1, argv + argc);
 
-  merivo::TEditorStart start;
-  for (int i = 1; i < argc; ++i) start.Parameters.emplace_back(argv[i]);
-  if (merivo::StartsEndoscopeEditorAlone(start.Parameters)) return merivo::RunEndoscopeEditorAlone(start.Parameters);
-  if (StartedForHost(start.Parameters)) {
-    std::fprintf(stderr, "merivo-editor: starting for a training host is not available in this build.\n");
-    return 2;
+  // The program outlives the transport, which lets go of what it serves first.
+  merivo::TEditorProgram program(merivo::OpenEditorSettings,
+                                 [] { return std::make_unique<merivo::TSystemEventLog>(); });
+  const auto transport = MakeTransport(parameters);
+  const merivo::TTaskModuleStartup startup = merivo::RegisterEditorClasses(parameters, *transport, program);
+  if (merivo::StartsEndoscopeEditorAlone(parameters)) return merivo::RunEndoscopeEditorAlone(parameters);
+
+  program.Start.Parameters = parameters;
+  program.Start.StartedByCom = startup.StartedByHost;
+  program.Start.StartedForAutomation = startup.StartedByHost;
+  if (!merivo::ScreenshotFileFromEnvironment().isEmpty()) {
+    // The views have not drawn yet: the picture waits for their first frames.
+    program.OnMainWindowShown = [](merivo::TMain& Window) { merivo::ArmScreenshotFromEnvironment(Window); };
   }
-
-  auto window = std::make_unique<merivo::TMain>(start, merivo::OpenEditorSettings(),
-                                                std::make_unique<merivo::TSystemEventLog>());
-  if (!window->Created) return 1;
-  window->show();
-
-  if (const char* screenshot = std::getenv("MERIVO_SCREENSHOT"); screenshot && *screenshot) {
-    const QString file = QString::fromLocal8Bit(screenshot);
-    QTimer::singleShot(1500, window.get(), [&window, file] {
-      const bool written = window->grab().save(file);
-      std::fprintf(stderr, written ? "merivo-editor: picture written to %s\n" : "merivo-editor: cannot write %s\n",
-                   file.toLocal8Bit().constData());
-      QApplication::exit(written ? 0 : 1);
-    });
-  }
-  return QApplication::exec();
+  return merivo::RunTaskModuleProgram(startup, program);
 }

@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 
 #include "PlayerWindow.h"
+#include "ui/ProgramIcon.h"
 #include "widgets/WindowScreenshot.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName("Talvane");
   QApplication::setApplicationVersion(QStringLiteral(MERIVO_VERSION));
   QApplication::setDesktopFileName("merivo-player");
+  QApplication::setWindowIcon(merivo::ProgramIcon("merivo-player"));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(

@@ -15,6 +15,7 @@
 
 #include "colon/Colon.h"
 #include "editor/EditorView.h"
+#include "editor/task/MerivoEditorInterfaceObject.h"
 #include "foundation/CommandLine.h"
 #include "foundation/ExceptionMessages.h"
 #include "foundation/Exceptions.h"
@@ -230,14 +231,14 @@ bool TMain::eventFilter(QObject* Watched, QEvent* Event) {
 void TMain::UpdateTitle() {
   std::string title = ApplicationTitle;
   if (Hosted) {
-    // The host's task name arrives with the task module.
+    if (IsConnectedToHost() && !TaskModule->TaskName.empty()) title += " - [" + TaskModule->TaskName + "]";
   } else if (!FileName.empty()) {
     title += " - [" + WithoutFolder(FileName) + "]";
   }
   setWindowTitle(QString::fromStdString(title));
 }
 
-bool TMain::IsConnectedToHost() const { return false; }
+bool TMain::IsConnectedToHost() const { return Hosted && TaskModule && TaskModule->IsConnectedToHost(); }
 
 void TMain::AddCurrentFileToRecentFiles() {
   if (FileNameIsFile && !FileName.empty()) RecentFiles.AddFile(FileName);
@@ -345,6 +346,16 @@ void TMain::closeEvent(QCloseEvent* Event) {
   if (!allowed) {
     Event->ignore();
     return;
+  }
+  if (IsConnectedToHost()) {
+    // The host decides what follows the user's wish to leave; a host that
+    // cannot be told lets the window close.
+    try {
+      RequireTaskModule()->RequestTerminate();
+      Event->ignore();
+      return;
+    } catch (...) {
+    }
   }
   Closing = true;
   SetSimulationMode(smNone);

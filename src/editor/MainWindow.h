@@ -19,6 +19,7 @@
 #include "editor/EditorActions.h"
 #include "editor/EditorOptions.h"
 #include "editor/FrameGrid.h"
+#include "platform/ComPtr.h"
 #include "endoscope/ColonoscopySimulation.h"
 #include "playerscene/PlayerScene.h"
 #include "ui/ORVForm.h"
@@ -36,6 +37,7 @@ struct TEditorChange;
 class TColonoscopySequenceNode;
 class TEditorView;
 class TGraphicsDevice;
+class TMerivoEditorInterfaceObject;
 class TPreviewAnimationDialog;
 
 // How the program was started, as the start-up routine found it.
@@ -80,6 +82,9 @@ class TMain : public QMainWindow, public TORVForm {
 
   // ---- State ----
   bool Hosted = false;
+  // Set by the task module when it made the window; null standalone and
+  // once the host let go of it.
+  TMerivoEditorInterfaceObject* TaskModule = nullptr;
   std::string FileName;
   bool FileNameIsFile = false;
   bool TaskOpen = false;
@@ -109,6 +114,9 @@ class TMain : public QMainWindow, public TORVForm {
   void OpenFile(const std::string& Name);
   // Runs the enabling of a menu as opening it does.
   void PrepareMenu(QMenu& Menu);
+  // All of them: after a change from outside a command (the host's calls),
+  // so that the shortcuts follow what is open.
+  void PrepareMenus();
 
   // ---- Files (editor/files) ----
   // Whether the open animation may be given up: asks to save unsaved work.
@@ -129,9 +137,16 @@ class TMain : public QMainWindow, public TORVForm {
   // Save as standalone, export hosted. Shows its own failure; false then.
   bool SaveFileAs();
   bool SaveFile();
-  void SaveToHost();
   void ChangeEndoscope();
   void ClearEmbeddedFolderAndFileNames();
+  // ---- Hosted (editor/task) ----
+  // Replaces the task's last version with the animation as it stands.
+  void SaveToHost();
+  // Takes over another task's last version; false when nothing was loaded.
+  bool ImportFromHost();
+  void MenuItem_TaskVersionsClick();
+  void MenuItem_TaskVersionInfoClick();
+
   // Plays the animation, as last stored per frame, as a trainee meets it.
   void PreviewAnimation();
   void MenuItem_OpenTaskClick();
@@ -192,7 +207,11 @@ class TMain : public QMainWindow, public TORVForm {
   // Runs a menu command: its failure goes to the window's handler.
   void RunCommand(const std::function<void()>& Command);
   void ConnectFileCommands();
-  void PrepareMenus();
+  void ConnectTaskCommands();
+  void ImportFromHostCommand();
+  // The task module for a call to the host, held for the call's length
+  // (the host may let go of it meanwhile); raises when there is none.
+  ComPtr<TMerivoEditorInterfaceObject> RequireTaskModule() const;
   void OpenFileCommand();
   void SaveFileAsCommand();
 

@@ -140,6 +140,7 @@ void TMain::BuildMenus() {
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { PrepareMenu(*menu); });
 
   ConnectFileCommands();
+  ConnectTaskCommands();
   BuildViewerMenu();
   BuildGridMenu();
   ConnectDialogCommands();

@@ -14,8 +14,8 @@ namespace merivo::layers {
 // core alone and is included by the tests of the graphics, so it sits
 // between the core and the graphics.
 inline constexpr std::string_view LayerOrder[] = {
-    "platform", "foundation", "maths",    "scene",   "colon", "endoscope", "sequence", "playerscene",
-    "taskmodule", "samples",  "graphics", "widgets", "ui",    "viewer",    "editor",   "transport"};
+    "platform",  "foundation", "maths",   "scene",    "colon", "endoscope", "sequence", "playerscene",
+    "taskmodule", "transport", "samples", "graphics", "widgets", "ui",      "viewer",   "editor"};
 
 // The rank of a layer in LayerOrder, or nothing for a name that is not one.
 std::optional<int> LayerRank(std::string_view Layer);

@@ -61,11 +61,14 @@ TEST_F(LayerBreaches, NameTheFileTheLineAndBothLayers) {
       {"src/maths/Low.h", "graphics/High.h"},
       {"src/graphics/High.cpp", "maths/Low.h"},
       {"src/viewer/internal/Deep.cpp", "editor/Editor.h"},
+      {"src/transport/Proxy.cpp", "taskmodule/TaskModuleInterfaces.h"},
+      {"src/transport/internal/Stub.cpp", "ui/Dialogs.h"},
       {"tests/sequence/SequenceTest.cpp", "playerscene/PlayerScene.h"},
       {"tests/playerscene/SceneTest.cpp", "sequence/ColonoscopySequence.h"},
   });
   EXPECT_EQ((std::vector<std::string>{
                 "src/maths/Low.h:2: maths includes graphics/High.h, from the higher layer graphics",
+                "src/transport/internal/Stub.cpp:2: transport includes ui/Dialogs.h, from the higher layer ui",
                 "src/viewer/internal/Deep.cpp:2: viewer includes editor/Editor.h, from the higher layer editor",
                 "tests/sequence/SequenceTest.cpp:2: sequence includes playerscene/PlayerScene.h, from the higher "
                 "layer playerscene",
@@ -80,7 +83,6 @@ TEST_F(LayerBreaches, ProgramsTestSupportAndLibrariesMayIncludeAnything) {
                                             {"tests/tool/ToolTest.cpp", "graphics/OffscreenRenderer.h"},
                                             {"tests/maths/VectorsTest.cpp", "support/MathsPrinting.h"},
                                             {"src/foundation/Text.cpp", "QtCore/QString"},
-                                            {"src/transport/Host.cpp", "editor/Editor.h"},
                                         }));
 }
 

@@ -1,28 +1,15 @@
 // The slot of every operation is part of the contract with modules and
-// hosts built apart: these tests read each operation's vtable position
-// from its member pointer (Itanium C++ ABI: one plus the byte offset).
-
-#include <cstdint>
-#include <cstring>
+// hosts built apart.
 
 #include <gtest/gtest.h>
 
+#include "support/VtableSlots.h"
 #include "taskmodule/TaskModuleInterfaces.h"
 
 namespace merivo {
 namespace {
 
-template <class Member>
-int SlotOf(Member member) {
-  struct {
-    uintptr_t Pointer;
-    ptrdiff_t Adjustment;
-  } representation;
-  static_assert(sizeof(Member) == sizeof representation);
-  std::memcpy(&representation, &member, sizeof representation);
-  EXPECT_EQ(1u, representation.Pointer % sizeof(void*)) << "not a virtual function";
-  return static_cast<int>((representation.Pointer - 1) / sizeof(void*));
-}
+using testing::SlotOf;
 
 TEST(TaskModuleInterfaces, TaskModuleSlotsKeepTheirPositions) {
   using I = ITaskModule;

@@ -13,6 +13,7 @@
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
 #include "ui/Menus.h"
+#include "ui/ProgramIcon.h"
 #include "ui/RecentFiles.h"
 #include "ui/Settings.h"
 
@@ -26,6 +27,16 @@ std::string TestFile(const std::string& Name) {
   const QString file = path + "/" + QString::fromStdString(Name);
   QFile::remove(file);
   return file.toStdString();
+}
+
+// Without an installed theme (as here) each program still has its pictures.
+TEST(ProgramIcon, EveryProgramHasItsPicturesWithoutAnInstalledTheme) {
+  for (const char* name : {"merivo-player", "merivo-editor", "merivo-endoscope-editor"}) {
+    const QIcon icon = ProgramIcon(QString::fromLatin1(name));
+    EXPECT_FALSE(icon.isNull()) << name;
+    EXPECT_EQ(icon.pixmap(48, 48).size(), QSize(48, 48)) << name;
+  }
+  EXPECT_TRUE(ProgramIcon(QStringLiteral("merivo-unknown")).isNull());
 }
 
 bool ShowsWaitCursor() {

@@ -1,13 +1,13 @@
 #include "editor/endoscope/EndoscopeEditorStart.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include "editor/endoscope/EndoscopeEditor.h"
 #include "foundation/CommandLine.h"
 #include "foundation/ExceptionMessages.h"
 #include "ui/Dialogs.h"
 #include "ui/ExceptionMessageBox.h"
+#include "ui/ProgramIcon.h"
 
 namespace merivo {
 
@@ -31,7 +31,7 @@ std::unique_ptr<TEndoscopeEditor> MakeEndoscopeEditorAlone(const std::vector<std
   commandLine.CheckAllUsed();
 
   auto editor = std::make_unique<TEndoscopeEditor>();
-  editor->setWindowIcon(QIcon::fromTheme(QStringLiteral("merivo-endoscope-editor")));
+  editor->setWindowIcon(ProgramIcon(QStringLiteral("merivo-endoscope-editor")));
   if (named) {
     try {
       editor->OpenFile(QString::fromStdString(file));

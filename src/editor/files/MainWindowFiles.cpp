@@ -198,11 +198,6 @@ bool TMain::SaveFile() {
   return true;
 }
 
-void TMain::SaveToHost() {
-  // Saving into a task comes with the task module.
-  throw E_APP_OperationNotAvailableWhenNotHosted();
-}
-
 void TMain::ChangeEndoscope() {
   std::string name = Sequence->EndoscopeFileName;
   {

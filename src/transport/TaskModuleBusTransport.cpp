@@ -1,0 +1,68 @@
+#include "transport/TaskModuleBusTransport.h"
+
+#include <functional>
+#include <utility>
+
+#include <QDBusConnectionInterface>
+
+#include "platform/ComObject.h"
+#include "transport/internal/BusEndpoint.h"
+
+namespace merivo {
+namespace {
+
+using transport::TBusEndpoint;
+
+// A class object that is withdrawn once it has made an object.
+class TSingleUseClassObject final : public TComObject<IClassFactory> {
+ public:
+  TSingleUseClassObject(ComPtr<IClassFactory> Factory, std::function<void()> Withdraw)
+      : factory(std::move(Factory)), withdraw(std::move(Withdraw)) {}
+
+  HRESULT CreateInstance(IUnknown* outer, const TGUID& iid, void** object) override {
+    const HRESULT result = factory->CreateInstance(outer, iid, object);
+    if (SUCCEEDED(result) && withdraw) std::exchange(withdraw, nullptr)();
+    return result;
+  }
+  HRESULT LockServer(int32_t lock) override { return factory->LockServer(lock); }
+
+ private:
+  ComPtr<IClassFactory> factory;
+  std::function<void()> withdraw;
+};
+
+}  // namespace
+
+TBusTaskModuleTransport::TBusTaskModuleTransport(bool StartedByHost, QString BusName, QDBusConnection Connection)
+    : startedByHost(StartedByHost), busName(std::move(BusName)), connection(std::move(Connection)) {}
+
+TBusTaskModuleTransport::~TBusTaskModuleTransport() {
+  if (!connection.isConnected()) return;
+  for (const TGUID& clsid : offered) TBusEndpoint::Of(connection).WithdrawClassObject(clsid);
+  if (nameTaken) connection.unregisterService(busName);
+}
+
+HRESULT TBusTaskModuleTransport::RegisterClassObject(const TGUID& Clsid, IClassFactory* Factory,
+                                                     TInstancing Instancing) {
+  if (!Factory || !connection.isConnected()) return E_FAIL;
+  TBusEndpoint& endpoint = TBusEndpoint::Of(connection);
+  ComPtr<IClassFactory> served(Factory);
+  if (Instancing == TInstancing::Single) {
+    auto single = MakeComObject<TSingleUseClassObject>(served, [connection = connection, name = busName, Clsid] {
+      TBusEndpoint::Of(connection).WithdrawClassObject(Clsid);
+      QDBusConnection(connection).unregisterService(name);
+    });
+    served = ComPtr<IClassFactory>(single.Get());
+  }
+  endpoint.OfferClassObject(Clsid, served);
+  offered.push_back(Clsid);
+  if (!nameTaken && !connection.registerService(busName)) {
+    endpoint.WithdrawClassObject(Clsid);
+    offered.pop_back();
+    return E_FAIL;
+  }
+  nameTaken = true;
+  return S_OK;
+}
+
+}  // namespace merivo
