@@ -16,6 +16,7 @@ mkdir -p "$scratch/config" "$scratch/data/dbus-1/services" "$scratch/runtime"
 chmod 700 "$scratch/runtime"
 export XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data XDG_RUNTIME_DIR=$scratch/runtime
 if [ $display = 1 ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$@"
+  # No reset when the last client leaves: the programs under test come and go.
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" dbus-run-session -- "$@"
 fi
 exec dbus-run-session -- "$@"
