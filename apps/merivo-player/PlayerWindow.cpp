@@ -310,9 +310,17 @@ QDialog& TPlayerWindow::ShortcutsOverview() {
   add("Open an animation", QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText));
   add("Full screen", "F11 (Esc leaves it)");
   add("This overview", "F1");
+  // Every row at once, one line high: the list is short and read at a glance.
+  table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+  table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   table->resizeColumnsToContents();
   table->horizontalHeader()->setStretchLastSection(true);
-  table->setMinimumSize(420, 520);
+  table->setColumnWidth(1, table->columnWidth(1) + 24);
+  table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  table->setMinimumHeight(table->horizontalHeader()->sizeHint().height() + table->verticalHeader()->length() +
+                          2 * table->frameWidth());
   layout->addWidget(table);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, Overview);
   connect(buttons, &QDialogButtonBox::rejected, Overview, &QDialog::hide);

@@ -8,6 +8,7 @@
 // colon on the heap. Derived data (curves, ring placements, wall vertices,
 // meshes) is cached behind valid flags and rebuilt on demand.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -114,7 +115,9 @@ class TColon : public TORVObject {
   void Invalidate();
 
   // ---- Simulation ----
-  void UpdateCurves();
+  void UpdateCurves() {
+    if (!CurvesValid) RebuildCurves();
+  }
   // Adds the internal forces of the current state to every node's Force and
   // Torque; ClearForces first.
   void ComputeForces();
@@ -127,17 +130,47 @@ class TColon : public TORVObject {
   TVector3D SegmentPoint(int32_t Segment, float T);
   // Up is node Segment's Up, not made perpendicular to the Direction.
   TPlacement SegmentPlacement(int32_t Segment, float T);
-  // 0 <= X < SegmentCount, else E_ORV_InvalidArg.
-  TVector3D CentrelinePoint(float X);
+  // 0 <= X < SegmentCount, else E_ORV_InvalidArg. Inline: the coupling asks
+  // for hundreds of these every step.
+  TVector3D CentrelinePoint(float X) {
+    if (!(X >= 0.0f && X < static_cast<float>(SegmentCount))) RaiseInvalidArgument();
+    UpdateCurves();
+    const float whole = std::trunc(X);
+    return EvaluateCubic(CentrelineCurves[static_cast<int32_t>(whole)], X - whole);
+  }
   // Walks forward from (Segment, T) in steps of Step while that comes closer
   // to Target, never into the last segment; returns the nearest point found.
   TVector3D AdvanceAlongCentreline(const TVector3D& Target, int32_t& Segment, float& T, float Step);
+  // The current curve of segment Segment's centre line, as SegmentPoint
+  // evaluates it.
+  const TCubicCurve& GetCentrelineCurve(int32_t Segment) {
+    CheckSegmentIndex(Segment);
+    UpdateCurves();
+    return CentrelineCurves[Segment];
+  }
+  // The walk of the endoscope coupling: from the start of the centre line
+  // forward in steps of CentrelineWalkStep, always the same steps, so that
+  // a walk is a step number (0 at node 0). AdvanceCentrelineWalk(Target,
+  // Step) returns where AdvanceAlongCentreline(Target, Segment, T,
+  // CentrelineWalkStep) stops when it starts from step Step; the points of
+  // the steps are kept until the colon next moves. An empty colon raises
+  // E_ORV_InvalidArg, as the general walk does.
+  static constexpr float CentrelineWalkStep = 0.1f;
+  int32_t AdvanceCentrelineWalk(const TVector3D& Target, int32_t Step);
+  TCentrelineWalkStep GetCentrelineWalkStep(int32_t Step) const;
   // The placement Length along the chords from node 0, and its centre-line
   // coordinate (segment + parameter).
   TPlacement PlacementAtLength(float Length, float& Coordinate);
 
   // ---- Contact queries for the endoscope coupling ----
-  TContactForce TubeContactForce(const TVector3D& Point, const TVector3D& CentrePoint) const;
+  TContactForce TubeContactForce(const TVector3D& Point, const TVector3D& CentrePoint) const {
+    const TVector3D offset = SubtractVectors(Point, CentrePoint);
+    const double distance = VectorLength(offset);
+    const float radius = ContactRadius();
+    // Mostly the point is well inside: no push, decided here.
+    if (!(distance >= radius)) return {};
+    return TubePush(offset, distance, radius);
+  }
   TContactForce EntryContactForce(const TVector3D& Point) const;
   TContactForce WallContactForce(const TVector3D& Point, int32_t Segment, float Radius);
   void SetWindowStart(int32_t Segment) { WindowStart = Segment; }
@@ -252,6 +285,18 @@ class TColon : public TORVObject {
   // the centre line reads them many times per step, and in Segments they lie
   // a whole wall cache apart.
   TCubicCurve CentrelineCurves[MaxColonSegments] = {};
+  // The coupling's walk: its steps for SegmentCount segments (WalkStepsFor)
+  // and the first WalkPointsKnown of their points on the current curves.
+  // Written before they are read, so not zeroed: most colons never walk.
+  TCentrelineWalkStep WalkSteps[MaxCentrelineWalkSteps];
+  // The powers of each step's parameter, as the curves are evaluated.
+  double WalkT1[MaxCentrelineWalkSteps];
+  double WalkT2[MaxCentrelineWalkSteps];
+  double WalkT3[MaxCentrelineWalkSteps];
+  TVector3D WalkPoints[MaxCentrelineWalkSteps];
+  int32_t WalkStepCount = 0;
+  int32_t WalkStepsFor = -1;
+  int32_t WalkPointsKnown = 0;
   // Bit s: segment s's wall points are current.
   uint64_t WallVerticesValid = 0;
   TPlacement RingPlacements[MaxColonRings] = {};
@@ -273,13 +318,21 @@ class TColon : public TORVObject {
 
   void CheckNodeIndex(int32_t Index) const;
   void CheckSegmentIndex(int32_t Index) const;
+  void RebuildCurves();
+  void PlanCentrelineWalk();
+  void FindCentrelineWalkPoints(int32_t Count);
   bool IsAttachedNode(int32_t NodeIndex) const { return NodeIndex >= 0 && NodeIndex <= SegmentCount; }
 
   // Simulation internals
   void ComputeSegmentForces(int32_t Segment);
   void AddMesenteryForces();
   void IntegrateNodes(float Dt);
-  float ContactRadius() const;
+  float ContactRadius() const {
+    return static_cast<float>(double(Inflation) * Parameters.InflatedRadius +
+                              (1.0 - double(Inflation)) * Parameters.DeflatedRadius);
+  }
+  TContactForce TubePush(const TVector3D& Offset, double Distance, float Radius) const;
+  [[noreturn]] static void RaiseInvalidArgument();
   void EnsureSegmentVertices(int32_t Segment);
   void ComputeRingVertices(int32_t Segment, int32_t Ring);
   bool OutlineRunsAnticlockwise(int32_t Ring) const;

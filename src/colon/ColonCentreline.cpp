@@ -26,11 +26,7 @@ TPlacement TColon::SegmentPlacement(int32_t Segment, float T) {
           Nodes[Segment].Placement.Up};
 }
 
-TVector3D TColon::CentrelinePoint(float X) {
-  if (!(X >= 0.0f && X < static_cast<float>(SegmentCount))) throw E_ORV_InvalidArg();
-  const float whole = std::trunc(X);
-  return SegmentPoint(static_cast<int32_t>(whole), X - whole);
-}
+void TColon::RaiseInvalidArgument() { throw E_ORV_InvalidArg(); }
 
 TVector3D TColon::AdvanceAlongCentreline(const TVector3D& Target, int32_t& Segment, float& T, float Step) {
   TVector3D q = SegmentPoint(Segment, T);
@@ -53,6 +49,89 @@ TVector3D TColon::AdvanceAlongCentreline(const TVector3D& Target, int32_t& Segme
     best = d;
   }
   return result;
+}
+
+// The steps AdvanceAlongCentreline takes from (0, 0): the sums of single
+// steps drift off whole tenths, so each is worked out as the walk makes it.
+void TColon::PlanCentrelineWalk() {
+  int32_t segment = 0;
+  float t = 0.0f;
+  int32_t count = 0;
+  for (;;) {
+    if (count == MaxCentrelineWalkSteps) throw E_ORV_ProgramError("The centre-line walk is too long.");
+    const double t1 = t, t2 = t1 * t1;
+    WalkT1[count] = t1;
+    WalkT2[count] = t2;
+    WalkT3[count] = t2 * t1;
+    WalkSteps[count++] = {segment, t};
+    float nextT = t + CentrelineWalkStep;
+    if (nextT >= 1.0f) {
+      if (segment + 1 >= SegmentCount - 1) break;
+      ++segment;
+      nextT -= 1.0f;
+    }
+    t = nextT;
+  }
+  WalkStepCount = count;
+  WalkStepsFor = SegmentCount;
+  WalkPointsKnown = 0;
+}
+
+TCentrelineWalkStep TColon::GetCentrelineWalkStep(int32_t Step) const {
+  if (WalkStepsFor != SegmentCount || Step < 0 || Step >= WalkStepCount) throw E_ORV_InvalidArg();
+  return WalkSteps[Step];
+}
+
+namespace {
+
+// The square of Distance(A, B) before its root: comparing these decides as
+// comparing the distances does, except where two of them round to the same
+// single-precision distance.
+inline double SquaredDistance(const TVector3D& A, const TVector3D& B) {
+  const double x = double(A.X) - B.X, y = double(A.Y) - B.Y, z = double(A.Z) - B.Z;
+  return x * x + y * y + z * z;
+}
+
+}  // namespace
+
+// Each point once per position of the colon, as far as walks reach: the
+// curves evaluated as EvaluateCubic does, segment by segment.
+void TColon::FindCentrelineWalkPoints(int32_t Count) {
+  int32_t i = WalkPointsKnown;
+  while (i < Count) {
+    const int32_t segment = WalkSteps[i].Segment;
+    const TCubicCurve& c = CentrelineCurves[segment];
+    const double ax = c.A.X, ay = c.A.Y, az = c.A.Z, bx = c.B.X, by = c.B.Y, bz = c.B.Z;
+    const double cx = c.C.X, cy = c.C.Y, cz = c.C.Z, dx = c.D.X, dy = c.D.Y, dz = c.D.Z;
+    for (; i < WalkStepCount && WalkSteps[i].Segment == segment; ++i) {
+      const double t1 = WalkT1[i], t2 = WalkT2[i], t3 = WalkT3[i];
+      WalkPoints[i] = {static_cast<float>(ax * t3 + bx * t2 + cx * t1 + dx),
+                       static_cast<float>(ay * t3 + by * t2 + cy * t1 + dy),
+                       static_cast<float>(az * t3 + bz * t2 + cz * t1 + dz)};
+    }
+  }
+  WalkPointsKnown = i;
+}
+
+int32_t TColon::AdvanceCentrelineWalk(const TVector3D& Target, int32_t Step) {
+  CheckSegmentIndex(0);
+  UpdateCurves();
+  if (WalkStepsFor != SegmentCount) PlanCentrelineWalk();
+  if (Step < 0 || Step >= WalkStepCount) throw E_ORV_InvalidArg();
+  const auto point = [this](int32_t i) {
+    if (WalkPointsKnown <= i) FindCentrelineWalkPoints(i + 1);
+    return WalkPoints[i];
+  };
+  double best = SquaredDistance(Target, point(Step));
+  while (Step + 1 < WalkStepCount) {
+    const double d = SquaredDistance(Target, point(Step + 1));
+    // Nearer or as near: on. Further: on only when both distances round to
+    // the same single-precision value, as the general walk compares them.
+    if (!(d <= best) && static_cast<float>(std::sqrt(d)) > static_cast<float>(std::sqrt(best))) break;
+    ++Step;
+    best = d;
+  }
+  return Step;
 }
 
 TPlacement TColon::PlacementAtLength(float Length, float& Coordinate) {

@@ -3,6 +3,8 @@
 // wall of one segment. The wall test works on a per-segment cache of wall
 // points that lives until the next move of the colon.
 
+#include <cmath>
+
 #include "colon/Colon.h"
 #include "foundation/Exceptions.h"
 #include "maths/Geometry.h"
@@ -11,11 +13,6 @@
 namespace merivo {
 
 static_assert(MaxColonSegments <= 64, "the segments with current wall points are one 64-bit mask");
-
-float TColon::ContactRadius() const {
-  return static_cast<float>(double(Inflation) * Parameters.InflatedRadius +
-                            (1.0 - double(Inflation)) * Parameters.DeflatedRadius);
-}
 
 namespace {
 
@@ -29,11 +26,34 @@ TContactForce RadialContact(const TVector3D& Offset, double distance, float Radi
   return {true, NegateVector(ScaleVector(outward, (distance - Radius) * Stiffness))};
 }
 
+// Whether IsPointOverTriangle(P, V0, V1, V2, MaxDistance, ...) is sure to
+// answer false without raising: P stands behind the face, or higher above
+// its plane than MaxDistance by more than the rounding of the unit normal
+// and of the height (a few parts in 10^7 of |P - V0|) can make up. Most of
+// a segment's faces are far from the tip; this spares them the normal's
+// root and divisions. Faces the answer is not sure for go to the full test.
+bool SurelyNotOverTriangle(const TVector3D& P, const TVector3D& V0, const TVector3D& V1, const TVector3D& V2,
+                           float MaxDistance) {
+  const double ex = double(V1.X) - V0.X, ey = double(V1.Y) - V0.Y, ez = double(V1.Z) - V0.Z;
+  const double fx = double(V2.X) - V0.X, fy = double(V2.Y) - V0.Y, fz = double(V2.Z) - V0.Z;
+  const double px = double(P.X) - V0.X, py = double(P.Y) - V0.Y, pz = double(P.Z) - V0.Z;
+  const double sx = ey * fz - ez * fy, sy = ez * fx - ex * fz, sz = ex * fy - ey * fx;
+  const double above = px * sx + py * sy + pz * sz;
+  const double sideSquared = sx * sx + sy * sy + sz * sz;
+  // Behind the face: refused before the normal is made.
+  if (above < 0.0) return true;
+  // Only a normal that rounds to a finite, non-zero single-precision vector
+  // is known not to raise.
+  if (!(sideSquared > 1e-60 && sideSquared < 1e60) || !(MaxDistance >= 0.0f)) return false;
+  const double slack = 1e-6 * (double(MaxDistance) + std::fabs(px) + std::fabs(py) + std::fabs(pz)) + 1e-30;
+  const double reach = double(MaxDistance) + slack;
+  return above * above > reach * reach * sideSquared;
+}
+
 }  // namespace
 
-TContactForce TColon::TubeContactForce(const TVector3D& Point, const TVector3D& CentrePoint) const {
-  const TVector3D offset = SubtractVectors(Point, CentrePoint);
-  return RadialContact(offset, VectorLength(offset), ContactRadius(), Parameters.WallSpringConstant);
+TContactForce TColon::TubePush(const TVector3D& Offset, double Distance, float Radius) const {
+  return RadialContact(Offset, Distance, Radius, Parameters.WallSpringConstant);
 }
 
 TContactForce TColon::EntryContactForce(const TVector3D& Point) const {
@@ -99,6 +119,7 @@ TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, 
   const auto pushOff = [&](TColonWallVertex& v0, TColonWallVertex& v1, TColonWallVertex& v2) {
     TVector3D normal;
     float height;
+    if (SurelyNotOverTriangle(Point, v0.Position, v1.Position, v2.Position, Radius)) return;
     if (!IsPointOverTriangle(Point, v0.Position, v1.Position, v2.Position, Radius, normal, height)) return;
     v0.Touched = v1.Touched = v2.Touched = true;
     result.Force = AddVectors(result.Force, ScaleVector(normal, (double(Radius) - height) * stiffness));

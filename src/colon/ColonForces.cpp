@@ -13,8 +13,7 @@
 
 namespace merivo {
 
-void TColon::UpdateCurves() {
-  if (CurvesValid) return;
+void TColon::RebuildCurves() {
   for (int32_t s = 0; s < SegmentCount; ++s) {
     const TPlacement& a = Nodes[s].Placement;
     const TPlacement& b = Nodes[s + 1].Placement;
@@ -25,6 +24,7 @@ void TColon::UpdateCurves() {
     Segments[s].Derivative = CurveDerivative(Segments[s].Curve);
     CentrelineCurves[s] = Segments[s].Curve;
   }
+  WalkPointsKnown = 0;
   CurvesValid = true;
 }
 

@@ -20,6 +20,9 @@ inline constexpr int MaxColonRingsPerSegment = ColonVertexCacheRings - 1;
 inline constexpr int MaxColonRings = MaxColonSegments * ColonVertexCacheRings + 1;
 inline constexpr int MaxColonRingPositions = 21;
 inline constexpr int MaxColonSidesPerRing = 50;
+// Steps of 0.1 from the start of one segment to the next: at most 11, as
+// single-precision sums run slightly short of whole tenths.
+inline constexpr int MaxCentrelineWalkSteps = MaxColonSegments * 11 + 1;
 
 struct TColonNode {
   TPlacement Placement;
@@ -43,6 +46,12 @@ struct TColonSegment {
   TVector3D EndForce, EndTorque;      // on node s + 1
   // Rings 0..RingsPerSegment of the segment; the last is the next segment's first ring.
   TColonWallVertex RingVertices[ColonVertexCacheRings][MaxColonSidesPerRing];
+};
+
+// A point of the coupling's walk along the centre line: segment and parameter.
+struct TCentrelineWalkStep {
+  int32_t Segment;
+  float T;
 };
 
 // Offsets from the ring centre in the ring's plane: X along Up x Direction, Y along Up.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "colon/Colon.h"
 #include "endoscope/Endoscope.h"
@@ -11,8 +12,75 @@ namespace merivo {
 
 namespace {
 
-constexpr float kSearchStep = 0.1f;  // of the walk along the colon's centre line
 constexpr int32_t kSamplesPerLink = 10;
+
+// Where a link is sampled: x = j / 10 in single precision, and the powers of
+// x as EvaluateCubic forms them.
+struct TLinkSample {
+  float X;
+  double T1, T2, T3;
+};
+
+constexpr std::array<TLinkSample, kSamplesPerLink> kLinkSamples = [] {
+  std::array<TLinkSample, kSamplesPerLink> samples{};
+  for (int32_t j = 0; j < kSamplesPerLink; ++j) {
+    const float x = static_cast<float>(j) / kSamplesPerLink;
+    const double t = x, t2 = t * t;
+    samples[j] = {x, t, t2, t2 * t};
+  }
+  return samples;
+}();
+
+// A cubic whose coefficients are widened once for many points, each worked
+// out exactly as EvaluateCubic does.
+class TWideCubic {
+ public:
+  TWideCubic() = default;
+  explicit TWideCubic(const TCubicCurve& Curve)
+      : A{Curve.A.X, Curve.A.Y, Curve.A.Z},
+        B{Curve.B.X, Curve.B.Y, Curve.B.Z},
+        C{Curve.C.X, Curve.C.Y, Curve.C.Z},
+        D{Curve.D.X, Curve.D.Y, Curve.D.Z} {}
+
+  TVector3D At(double t1, double t2, double t3) const {
+    return {static_cast<float>(A[0] * t3 + B[0] * t2 + C[0] * t1 + D[0]),
+            static_cast<float>(A[1] * t3 + B[1] * t2 + C[1] * t1 + D[1]),
+            static_cast<float>(A[2] * t3 + B[2] * t2 + C[2] * t1 + D[2])};
+  }
+  TVector3D At(double t) const {
+    const double t2 = t * t;
+    return At(t, t2, t2 * t);
+  }
+
+ private:
+  double A[3] = {}, B[3] = {}, C[3] = {}, D[3] = {};
+};
+
+// The colon's centre line at coordinates (segment + parameter) that mostly
+// stay in one segment for several calls.
+class TCentrelinePoints {
+ public:
+  explicit TCentrelinePoints(TColon& Colon) : Colon(Colon), Limit(static_cast<float>(Colon.GetSegmentCount())) {}
+
+  // As TColon::CentrelinePoint(X), which answers (and refuses) what lies
+  // outside the centre line.
+  TVector3D At(float X) {
+    if (!(X >= 0.0f && X < Limit)) return Colon.CentrelinePoint(X);
+    const float whole = std::trunc(X);
+    const int32_t segment = static_cast<int32_t>(whole);
+    if (segment != Segment) {
+      Curve = TWideCubic(Colon.GetCentrelineCurve(segment));
+      Segment = segment;
+    }
+    return Curve.At(X - whole);
+  }
+
+ private:
+  TColon& Colon;
+  float Limit;
+  int32_t Segment = -1;
+  TWideCubic Curve;
+};
 
 // Beyond the plane of the colon's entry, on the colon's side.
 bool IsInside(const TPlacement& Entry, const TVector3D& Point) {
@@ -21,12 +89,14 @@ bool IsInside(const TPlacement& Entry, const TVector3D& Point) {
 
 // Where the walk along the colon's centre line stands: segment and parameter.
 struct TCentrelineSearch {
+  int32_t Step = 0;
   int32_t Segment = 0;
-  float T = 0.0f;
 
   float AdvanceTowards(TColon& Colon, const TVector3D& Target) {
-    Colon.AdvanceAlongCentreline(Target, Segment, T, kSearchStep);
-    return static_cast<float>(Segment) + T;
+    Step = Colon.AdvanceCentrelineWalk(Target, Step);
+    const TCentrelineWalkStep at = Colon.GetCentrelineWalkStep(Step);
+    Segment = at.Segment;
+    return static_cast<float>(at.Segment) + at.T;
   }
 };
 
@@ -41,6 +111,7 @@ void TColonoscopy::ApplyInteraction(TColon& Colon, TEndoscope& Endoscope) {
   const float tipRadius = Endoscope.GetTipSphereRadius();
   bool inside = false;  // once a point is inside, every point nearer the tip is too
   TCentrelineSearch search;
+  TCentrelinePoints centreline(Colon);
 
   // From the proximal end towards the tip; link 0 is covered by the tip sphere.
   float a = 0.0f;
@@ -53,11 +124,13 @@ void TColonoscopy::ApplyInteraction(TColon& Colon, TEndoscope& Endoscope) {
     const float b = search.AdvanceTowards(Colon, Endoscope.GetNodePlacement(r).Position);
     const int32_t nearest = search.Segment;
 
+    const TWideCubic link(Endoscope.GetLink(r).Curve);
     for (int32_t j = kSamplesPerLink - 1; j >= 0; --j) {
-      const float x = static_cast<float>(j) / kSamplesPerLink;
-      const TVector3D onScope = Endoscope.GetLinkPoint(r, x);
+      const TLinkSample& sample = kLinkSamples[j];
+      const float x = sample.X;
+      const TVector3D onScope = link.At(sample.T1, sample.T2, sample.T3);
       if (inside) {
-        const TVector3D centre = Colon.CentrelinePoint(static_cast<float>(double(x) * a + (1.0 - x) * b));
+        const TVector3D centre = centreline.At(static_cast<float>(double(x) * a + (1.0 - x) * b));
         const TContactForce contact = Colon.TubeContactForce(onScope, centre);
         if (!contact.Contact) continue;
         const TVector3D half = ScaleVector(contact.Force, 0.5);

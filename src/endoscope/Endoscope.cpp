@@ -1,5 +1,7 @@
 #include "endoscope/Endoscope.h"
 
+#include <cstring>
+
 #include "endoscope/internal/ChainLimits.h"
 #include "foundation/Exceptions.h"
 #include "scene/Graphics3DBitmap.h"
@@ -40,8 +42,11 @@ void TEndoscope::Clear() {
   AngulationX = 0.0;
   AngulationY = 0.0;
   Parameters = {};
-  Nodes.fill({});
-  Links.fill({});
+  // One block each: every animation that is read makes and clears an
+  // endoscope several times, and element by element (as fill does) costs
+  // far more under the address sanitizer.
+  std::memset(Nodes.data(), 0, sizeof Nodes);
+  std::memset(Links.data(), 0, sizeof Links);
   TextureStrip.Clear();
   ClearTextures();
   InvalidateShape();

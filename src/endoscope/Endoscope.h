@@ -133,7 +133,10 @@ class TEndoscope : public TORVObject {
   // (0.3 AngulationX, -0.3 AngulationY, the rest of a unit vector).
   TVector3D GetAngulationDirection() const;
   // The centre line of link Link at T in [0, 1]; the curves must be current.
-  TVector3D GetLinkPoint(int32_t Link, float T) const;
+  TVector3D GetLinkPoint(int32_t Link, float T) const {
+    if (Link < 0 || Link >= Parameters.NumLinks) RaiseBadLinkIndex();
+    return EvaluateCubic(Links[static_cast<size_t>(Link)].Curve, T);
+  }
   // The placement at Position links from the tip (0..NumLinks); the curves
   // must be current.
   TPlacement GetPlacementAt(float Position) const;
@@ -161,6 +164,7 @@ class TEndoscope : public TORVObject {
   TGraphics3DFrame& GetFrame();
 
  private:
+  [[noreturn]] static void RaiseBadLinkIndex();
   // Spring forces of link k on its two nodes towards the target directions
   // G0 (at node k) and G1 (at node k + 1), stored in Links[k].
   void LinkForces(int32_t k, float RestLength, const TVector3D& G0, const TVector3D& G1);
@@ -190,8 +194,9 @@ class TEndoscope : public TORVObject {
   TBitmapImage TextureStrip;
   double AngulationX = 0.0;
   double AngulationY = 0.0;
-  std::array<TEndoscopeNode, EndoscopeNodeCapacity> Nodes{};
-  std::array<TEndoscopeLink, EndoscopeLinkCapacity> Links{};
+  // Zeroed by Clear, which the constructor calls.
+  std::array<TEndoscopeNode, EndoscopeNodeCapacity> Nodes;
+  std::array<TEndoscopeLink, EndoscopeLinkCapacity> Links;
 };
 
 }  // namespace merivo

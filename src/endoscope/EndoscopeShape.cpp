@@ -32,10 +32,7 @@ TVector3D TEndoscope::GetAngulationDirection() const {
   return MakeVector3D(static_cast<float>(a), static_cast<float>(-b), static_cast<float>(std::sqrt(forward)));
 }
 
-TVector3D TEndoscope::GetLinkPoint(int32_t Link, float T) const {
-  if (Link < 0 || Link >= Parameters.NumLinks) throw E_ORV_InvalidArg("Endoscope link index out of range.");
-  return EvaluateCubic(Links[Link].Curve, T);
-}
+void TEndoscope::RaiseBadLinkIndex() { throw E_ORV_InvalidArg("Endoscope link index out of range."); }
 
 TPlacement TEndoscope::GetPlacementAt(float Position) const {
   const int32_t numLinks = Parameters.NumLinks;

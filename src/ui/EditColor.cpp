@@ -1,6 +1,5 @@
 #include "ui/EditColor.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
@@ -9,7 +8,7 @@
 
 namespace merivo {
 
-TEditColor::TEditColor(QWidget* Parent) : QFrame(Parent) {
+TEditColor::TEditColor(QWidget* Parent) : TChooserField(Parent) {
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);
   setFocusPolicy(Qt::StrongFocus);
@@ -58,16 +57,6 @@ void TEditColor::paintEvent(QPaintEvent* Event) {
     }
   }
   QFrame::paintEvent(Event);
-}
-
-void TEditColor::mouseDoubleClickEvent(QMouseEvent*) { ChooseColor(); }
-
-void TEditColor::keyPressEvent(QKeyEvent* Event) {
-  if (Event->key() == Qt::Key_Space) {
-    ChooseColor();
-    return;
-  }
-  QFrame::keyPressEvent(Event);
 }
 
 }  // namespace merivo

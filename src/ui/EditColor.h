@@ -8,10 +8,11 @@
 
 #include "foundation/SystemColors.h"
 #include "ui/AutoFormControl.h"
+#include "ui/internal/ChooserField.h"
 
 namespace merivo {
 
-class TEditColor : public QFrame, public IAutoFormControl {
+class TEditColor : public internal::TChooserField<QFrame> {
  public:
   explicit TEditColor(QWidget* Parent = nullptr);
 
@@ -26,18 +27,14 @@ class TEditColor : public QFrame, public IAutoFormControl {
   TValueBinding<TColor> Binding;
   std::function<void()> OnChanged;
 
-  QWidget& Widget() override { return *this; }
   void StoreValue() override;
   void LoadValue() override;
   void SetDefaultValue() override;
   void ReloadValue() override;
-  bool Validate() override { return true; }
-  int GetPreferredWidth() override { return 200; }
 
  protected:
+  void Choose() override { ChooseColor(); }
   void paintEvent(QPaintEvent* Event) override;
-  void mouseDoubleClickEvent(QMouseEvent* Event) override;
-  void keyPressEvent(QKeyEvent* Event) override;
 
  private:
   TColor Value = 0;

@@ -1,7 +1,5 @@
 #include "ui/EditFont.h"
 
-#include <QKeyEvent>
-
 #include <algorithm>
 
 #include "ui/Colors.h"
@@ -10,7 +8,7 @@
 
 namespace merivo {
 
-TEditFont::TEditFont(QWidget* Parent) : QLineEdit(QStringLiteral("abcdefg"), Parent) {
+TEditFont::TEditFont(QWidget* Parent) : TChooserField(QStringLiteral("abcdefg"), Parent) {
   setReadOnly(true);
   setAlignment(Qt::AlignCenter);
   SetValue(Value);
@@ -60,15 +58,5 @@ void TEditFont::ReloadValue() {
 }
 
 int TEditFont::GetPreferredHeight() { return std::max(21, sizeHint().height()); }
-
-void TEditFont::mouseDoubleClickEvent(QMouseEvent*) { ChooseFont(); }
-
-void TEditFont::keyPressEvent(QKeyEvent* Event) {
-  if (Event->key() == Qt::Key_Space) {
-    ChooseFont();
-    return;
-  }
-  QLineEdit::keyPressEvent(Event);
-}
 
 }  // namespace merivo

@@ -9,10 +9,11 @@
 
 #include "foundation/FontData.h"
 #include "ui/AutoFormControl.h"
+#include "ui/internal/ChooserField.h"
 
 namespace merivo {
 
-class TEditFont : public QLineEdit, public IAutoFormControl {
+class TEditFont : public internal::TChooserField<QLineEdit> {
  public:
   explicit TEditFont(QWidget* Parent = nullptr);
 
@@ -28,18 +29,14 @@ class TEditFont : public QLineEdit, public IAutoFormControl {
   TFontData DefaultValue;
   std::function<void()> OnChanged;
 
-  QWidget& Widget() override { return *this; }
   void StoreValue() override;
   void LoadValue() override;
   void SetDefaultValue() override;
   void ReloadValue() override;
-  bool Validate() override { return true; }
-  int GetPreferredWidth() override { return 200; }
   int GetPreferredHeight() override;
 
  protected:
-  void mouseDoubleClickEvent(QMouseEvent* Event) override;
-  void keyPressEvent(QKeyEvent* Event) override;
+  void Choose() override { ChooseFont(); }
 
  private:
   void ShowColours();

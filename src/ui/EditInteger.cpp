@@ -1,17 +1,15 @@
 #include "ui/EditInteger.h"
 
 #include <charconv>
-#include <optional>
 #include <string>
 
 #include "foundation/Exceptions.h"
-#include "ui/internal/FieldChecks.h"
 
 namespace merivo {
 
-namespace {
+TEditInteger::TEditInteger(QWidget* Parent) : TValueEdit(QStringLiteral("0"), Parent) {}
 
-std::optional<int32_t> ReadInteger(const QString& Text) {
+std::optional<int32_t> TEditInteger::Read(const QString& Text) const {
   const std::string text = Text.trimmed().toStdString();
   const char* first = text.data();
   const char* last = first + text.size();
@@ -22,58 +20,11 @@ std::optional<int32_t> ReadInteger(const QString& Text) {
   return value;
 }
 
-}  // namespace
-
-TEditInteger::TEditInteger(QWidget* Parent) : QLineEdit(QStringLiteral("0"), Parent) {
-  resize(121, std::max(21, sizeHint().height()));
-}
-
-int32_t TEditInteger::GetValue() const {
-  if (auto value = ReadInteger(text())) return *value;
+int32_t TEditInteger::GetValue() {
+  if (auto value = Read(text())) return *value;
   throw E_ORV_InvalidNumber("'" + text().toStdString() + "'");
 }
 
 void TEditInteger::SetValue(int32_t Value) { setText(QString::number(Value)); }
-
-void TEditInteger::StoreValue() {
-  const bool blank = AllowBlank && text().trimmed().isEmpty();
-  if (!blank && Binding) Binding.Write(GetValue());
-  if (Blank) *Blank = blank;
-}
-
-void TEditInteger::LoadValue() {
-  if (AllowBlank && Blank && *Blank) {
-    clear();
-  } else if (Binding) {
-    SetValue(Binding.Read());
-  }
-}
-
-void TEditInteger::SetDefaultValue() {
-  if (UseDefault) SetValue(DefaultValue);
-}
-
-void TEditInteger::ReloadValue() {
-  if (UseDefault) LoadValue();
-}
-
-bool TEditInteger::Validate() {
-  if (!internal::TakesPartInChecks(*this) || (AllowBlank && text().trimmed().isEmpty())) return true;
-  std::optional<QString> failure;
-  if (const auto value = ReadInteger(text())) {
-    if (!(CheckMinValue && CheckMaxValue && MinValue >= MaxValue)) {
-      failure = internal::LimitFailure(ValueName, *value, CheckMinValue, MinValue, QString::number(MinValue),
-                                       CheckMaxValue, MaxValue, QString::number(MaxValue));
-    }
-  } else {
-    failure = internal::InvalidValueMessage(ValueName);
-  }
-  if (!failure) return true;
-  internal::RefuseField(*this, *failure);
-  selectAll();
-  return false;
-}
-
-int TEditInteger::GetPreferredWidth() { return width(); }
 
 }  // namespace merivo

@@ -3,30 +3,20 @@
 #include <QKeyEvent>
 
 #include <algorithm>
-#include <cstdio>
-#include <optional>
 
 #include "foundation/Exceptions.h"
 #include "foundation/TextUtilities.h"
-#include "ui/internal/FieldChecks.h"
 
 namespace merivo {
 
-namespace {
+TEditNumber::TEditNumber(QWidget* Parent) : TValueEdit(QString(), Parent) { SetValue(0); }
 
-std::optional<double> ReadNumber(const QString& Text) {
+std::optional<double> TEditNumber::Read(const QString& Text) const {
   try {
     return TextToFloat(Text.toStdString());
   } catch (const E_ORV_InvalidNumber&) {
     return std::nullopt;
   }
-}
-
-}  // namespace
-
-TEditNumber::TEditNumber(QWidget* Parent) : QLineEdit(Parent) {
-  SetValue(0);
-  resize(121, std::max(21, sizeHint().height()));
 }
 
 QString TEditNumber::FormatValue(double Value) const {
@@ -35,10 +25,10 @@ QString TEditNumber::FormatValue(double Value) const {
   return QString::number(Value, 'g', std::max(Precision, 1));
 }
 
-double TEditNumber::Shown(double Value) const { return ReadNumber(FormatValue(Value)).value_or(Value); }
+double TEditNumber::Shown(double Limit) const { return Read(FormatValue(Limit)).value_or(Limit); }
 
 void TEditNumber::Reformat() {
-  if (const auto value = ReadNumber(text())) {
+  if (const auto value = Read(text())) {
     const QString formatted = FormatValue(*value);
     if (formatted != text()) setText(formatted);
   }
@@ -46,7 +36,7 @@ void TEditNumber::Reformat() {
 
 double TEditNumber::GetValue() {
   Reformat();
-  const auto read = ReadNumber(text());
+  const auto read = Read(text());
   if (!read) throw E_ORV_InvalidNumber("'" + text().toStdString() + "'");
   double value = *read;
   if (!(CheckMinValue && CheckMaxValue) || MaxValue > MinValue) {
@@ -67,49 +57,6 @@ void TEditNumber::SetPrecision(int32_t Value) {
   Precision = Value;
   Reformat();
 }
-
-void TEditNumber::StoreValue() {
-  const bool blank = AllowBlank && text().trimmed().isEmpty();
-  if (!blank && Binding) Binding.Write(GetValue());
-  if (Blank) *Blank = blank;
-}
-
-void TEditNumber::LoadValue() {
-  if (AllowBlank && Blank && *Blank) {
-    clear();
-  } else if (Binding) {
-    SetValue(Binding.Read());
-  }
-}
-
-void TEditNumber::SetDefaultValue() {
-  if (UseDefault) SetValue(DefaultValue);
-}
-
-void TEditNumber::ReloadValue() {
-  if (UseDefault) LoadValue();
-}
-
-bool TEditNumber::Validate() {
-  Reformat();
-  if (!internal::TakesPartInChecks(*this) || (AllowBlank && text().trimmed().isEmpty())) return true;
-  std::optional<QString> failure;
-  if (const auto value = ReadNumber(text())) {
-    if (!(CheckMinValue && CheckMaxValue && MaxValue <= MinValue)) {
-      const double shownMin = Shown(MinValue), shownMax = Shown(MaxValue);
-      failure = internal::LimitFailure(ValueName, *value, CheckMinValue, shownMin, FormatValue(shownMin),
-                                       CheckMaxValue, shownMax, FormatValue(shownMax));
-    }
-  } else {
-    failure = internal::InvalidValueMessage(ValueName);
-  }
-  if (!failure) return true;
-  internal::RefuseField(*this, *failure);
-  selectAll();
-  return false;
-}
-
-int TEditNumber::GetPreferredWidth() { return width(); }
 
 void TEditNumber::focusOutEvent(QFocusEvent* Event) {
   Reformat();

@@ -6,24 +6,22 @@
 // MinValue (as made: both 0) any number passes. The text is tidied into the
 // display format when the field loses the focus and when Enter is pressed.
 
-#include <QLineEdit>
-
 #include <cstdint>
 
-#include "ui/AutoFormControl.h"
+#include "ui/ValueEdit.h"
 
 namespace merivo {
 
 enum TEditNumberFormat : int32_t { enfDecimalPlaces = 0, enfSignificantFigures = 1 };
 
-class TEditNumber : public QLineEdit, public IAutoFormControl {
+class TEditNumber : public TValueEdit<double> {
  public:
   explicit TEditNumber(QWidget* Parent = nullptr);
 
   // The shown number, clamped to the limits when they form a range;
   // E_ORV_InvalidNumber when the text is not a number.
-  double GetValue();
-  void SetValue(double Value);
+  double GetValue() override;
+  void SetValue(double Value) override;
   // Value as this field writes it.
   QString FormatValue(double Value) const;
 
@@ -32,33 +30,17 @@ class TEditNumber : public QLineEdit, public IAutoFormControl {
   int32_t GetPrecision() const { return Precision; }
   void SetPrecision(int32_t Value);
 
-  QString ValueName;
-  bool AllowBlank = false;
-  bool CheckMinValue = true;
-  double MinValue = 0;
-  bool CheckMaxValue = true;
-  double MaxValue = 0;
-  bool UseDefault = false;
-  double DefaultValue = 0;
-  TValueBinding<double> Binding;
-  bool* Blank = nullptr;
-
-  QWidget& Widget() override { return *this; }
-  void StoreValue() override;
-  void LoadValue() override;
-  void SetDefaultValue() override;
-  void ReloadValue() override;
-  bool Validate() override;
-  int GetPreferredWidth() override;
-
  protected:
+  std::optional<double> Read(const QString& Text) const override;
+  QString Write(double Value) const override { return FormatValue(Value); }
+  double Shown(double Limit) const override;
+  void Tidy() override { Reformat(); }
+
   void focusOutEvent(QFocusEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
 
  private:
   void Reformat();
-  // A limit as the field shows it.
-  double Shown(double Value) const;
 
   TEditNumberFormat DisplayFormat = enfSignificantFigures;
   int32_t Precision = 5;

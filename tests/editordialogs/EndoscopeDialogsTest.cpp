@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+
+#include <vector>
 
 #include "DialogTestSupport.h"
 #include "editor/dialogs/EndoscopeFileDialogs.h"
@@ -104,6 +107,30 @@ TEST_F(EndoscopePropertiesTest, DefaultRefillsTheFieldsAndCancelChangesNothing) 
   EXPECT_FALSE(dialog.Execute(Parameters, DefaultEndoscopeParameters));
   EXPECT_EQ(Parameters.NumLinks, 30);
   EXPECT_EQ(Parameters.BendingCoefficient, 7.0f);
+}
+
+// Tab goes down the left column, then down the right one, as the fields
+// read, and each label names its field.
+TEST(EndoscopePropertiesLayoutTest, TabVisitsTheFieldsInReadingOrder) {
+  TEndoscopePropertiesDialog dialog;
+  dialog.show();
+  QApplication::processEvents();
+  std::vector<QPoint> visited;
+  QWidget* widget = dialog.NumLinksControl;
+  do {
+    if (qobject_cast<QLineEdit*>(widget)) visited.push_back(widget->mapTo(&dialog, QPoint(0, 0)));
+    widget = widget->nextInFocusChain();
+  } while (widget != dialog.NumLinksControl);
+  ASSERT_EQ(visited.size(), 26u);
+  for (std::size_t i = 1; i < visited.size(); ++i) {
+    const QPoint before = visited[i - 1], now = visited[i];
+    const auto column = [&](QPoint field) { return field.x() < dialog.width() / 2 ? 0 : 1; };
+    const bool sameColumnBelow = column(now) == column(before) && now.y() > before.y();
+    const bool sameRowRight = now.y() == before.y() && now.x() > before.x();
+    const bool nextColumnTop = column(now) > column(before) && now.y() < before.y();
+    EXPECT_TRUE(sameColumnBelow || sameRowRight || nextColumnTop) << i;
+  }
+  for (QLabel* label : dialog.findChildren<QLabel*>()) EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
 }
 
 TEST(EndoscopeFileDialogsTest, NewAnimationRequiresTheEndoscopeAndTheWallTexture) {

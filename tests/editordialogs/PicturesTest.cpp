@@ -19,7 +19,11 @@
 #include "editor/dialogs/PictureFileDialogs.h"
 #include "editor/endoscope/EditEndoscopeTextures.h"
 #include "editor/endoscope/EndoscopeEditor.h"
+#include "editor/task/ImportTaskFromHostDialog.h"
+#include "editor/task/TaskVersionInfoDialog.h"
+#include "editor/task/TaskVersionsDialog.h"
 #include "support/ScriptedDialogs.h"
+#include "taskmodule/TaskRecords.h"
 #include "ui/EditInteger.h"
 
 namespace merivo {
@@ -114,6 +118,38 @@ TEST(PicturesTest, AnimationDialogsAndEndoscopeEditor) {
     editor.New();
     Picture(editor, "endoscope-editor", [&] { TORVDialog& base = editor; base.Execute(); });
     editor.Modified = false;
+  }
+}
+
+TEST(PicturesTest, HostedTaskDialogs) {
+  {
+    TImportTaskFromHostDialog dialog;
+    TTaskList tasks;
+    for (const char* name : {"Sigmoid loop", "Splenic flexure with a long description", ""}) {
+      auto* task = new TTaskListItem;
+      task->Name = name;
+      task->Description = "Advance to the caecum without looping.";
+      tasks.Add(task);
+    }
+    TGUID chosen{};
+    Picture(dialog, "import-task-from-host", [&] { dialog.Execute(tasks, chosen); });
+  }
+  {
+    TTaskVersionsDialog dialog;
+    TTaskVersionList versions;
+    for (const char* description : {"First draft", "Mesentery stiffer, texts for every frame", ""}) {
+      auto* version = new TTaskVersionListItem;
+      version->Description = description;
+      version->TimeStamp = "2026-12-13 09:41:07";
+      versions.Add(version);
+    }
+    dialog.ShowVersions(versions);
+    Picture(dialog, "task-versions", [&] { TORVDialog& base = dialog; base.Execute(); });
+  }
+  {
+    TTaskVersionInfoDialog dialog;
+    std::string description = "Mesentery stiffer, texts for every frame";
+    Picture(dialog, "task-version-info", [&] { dialog.Execute(description); });
   }
 }
 

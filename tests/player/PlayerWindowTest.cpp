@@ -12,7 +12,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTest>
 #include <QUrl>
@@ -155,6 +157,12 @@ TEST_F(PlayerWindowTest, KeysPressThePanelsButtonsAndTheOverviewListsThem) {
   for (int row = 0; row < table->rowCount(); ++row) commands.insert(table->item(row, 0)->text().toStdString());
   for (const auto& button : ControlPanelButtons) EXPECT_TRUE(commands.count(std::string(button.Hint))) << button.Hint;
   EXPECT_TRUE(Window.ButtonAction(taPushIn).toolTip().contains("Up"));
+  // The whole list shows at once, without scrolling.
+  overview.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(table->verticalScrollBar()->isVisible());
+  EXPECT_GE(table->viewport()->height(), table->verticalHeader()->length());
+  overview.hide();
 }
 
 TEST_F(PlayerWindowTest, FullScreenHidesTheMenusAndComesBack) {

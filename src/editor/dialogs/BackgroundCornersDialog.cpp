@@ -18,13 +18,13 @@ TBackgroundBitmapCornerPositionsDialog::TBackgroundBitmapCornerPositionsDialog(Q
   for (int axis = 0; axis < 3; ++axis) grid->addWidget(new QLabel(axes[axis], this), 0, axis + 1, Qt::AlignLeft);
   const QString corners[4] = {tr("Bottom-left:"), tr("Bottom right:"), tr("Top-left:"), tr("Top-right:")};
   for (int corner = 0; corner < 4; ++corner) {
-    grid->addWidget(new QLabel(corners[corner], this), corner + 1, 0);
     for (int axis = 0; axis < 3; ++axis) {
       auto* field = internal::MakeNumberField(this, 0, 0);
       field->setFixedWidth(90);
       Fields[corner * 3 + axis] = field;
       grid->addWidget(field, corner + 1, axis + 1);
     }
+    grid->addWidget(internal::MakeFieldLabel(this, corners[corner], Fields[corner * 3]), corner + 1, 0);
   }
   grid->setColumnMinimumWidth(0, 90);
   const auto buttons = internal::MakeDialogButtons(

@@ -1,8 +1,8 @@
 #include "editor/dialogs/ColonCharacteristicsDialog.h"
 
+#include <QLabel>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,8 +23,9 @@ TColonCharacteristicsDialog::TColonCharacteristicsDialog(QWidget* Owner) : TORVD
   });
 
   auto* form = new QFormLayout;
-  form->addRow(new QLabel(tr("Compressed length:"), this), CompressedLengthControl);
-  form->addRow(new QLabel(tr("Extended length:"), this), ExtendedLengthControl);
+  form->addRow(internal::MakeFieldLabel(this, tr("Compressed length:"), CompressedLengthControl),
+               CompressedLengthControl);
+  form->addRow(internal::MakeFieldLabel(this, tr("Extended length:"), ExtendedLengthControl), ExtendedLengthControl);
   internal::LayOutAboveButtons(*this, form, buttons);
   Created = true;
 }

@@ -1,9 +1,9 @@
 #include "editor/dialogs/ColonSegmentShapeDialog.h"
 
+#include <QLabel>
 #include <QButtonGroup>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -27,7 +27,7 @@ TColonSegmentShapeDialog::TColonSegmentShapeDialog(QWidget* Owner) : TORVDialog(
   connect(shapes, &QButtonGroup::idClicked, this, [this] { OkButton->setEnabled(true); });
 
   auto* radius = new QFormLayout;
-  radius->addRow(new QLabel(tr("Colon radius:"), this), ColonRadiusControl);
+  radius->addRow(internal::MakeFieldLabel(this, tr("Colon radius:"), ColonRadiusControl), ColonRadiusControl);
   auto* content = new QVBoxLayout;
   content->addWidget(Shape1Control);
   content->addWidget(Shape2Control);

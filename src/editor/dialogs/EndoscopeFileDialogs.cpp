@@ -1,9 +1,9 @@
 #include "editor/dialogs/EndoscopeFileDialogs.h"
 
+#include <QLabel>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -26,7 +26,7 @@ QLineEdit* TEndoscopeFileDialog::AddFileRow(const QString& Label, const QString&
   connect(browse, &QPushButton::clicked, this,
           [this, field, Filter, Suffix] { internal::BrowseForExistingFile(*field, BrowseFolder, Filter, Suffix); });
   const int row = Rows->rowCount();
-  Rows->addWidget(new QLabel(Label, this), row, 0);
+  Rows->addWidget(internal::MakeFieldLabel(this, Label, field), row, 0);
   Rows->addWidget(field, row, 1);
   Rows->addWidget(browse, row, 2);
   return field;

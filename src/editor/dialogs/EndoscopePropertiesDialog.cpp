@@ -1,12 +1,13 @@
 #include "editor/dialogs/EndoscopePropertiesDialog.h"
 
+#include <QLabel>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cstddef>
+#include <vector>
 
 #include "editor/dialogs/internal/DialogParts.h"
 #include "foundation/Exceptions.h"
@@ -110,10 +111,12 @@ TEndoscopePropertiesDialog::TEndoscopePropertiesDialog(QWidget* Owner) : TORVDia
     column->setColumnStretch(1, 1);
     column->setVerticalSpacing(4);
   }
-  auto addRow = [this](QGridLayout* column, const char* label, QWidget* field) {
+  std::vector<QWidget*> tabOrder;
+  auto addRow = [this, &tabOrder](QGridLayout* column, const char* label, QWidget* field) {
     const int row = column->rowCount();
-    column->addWidget(new QLabel(tr(label), this), row, 0);
+    column->addWidget(internal::MakeFieldLabel(this, tr(label), field), row, 0);
     column->addWidget(field, row, 1, Qt::AlignLeft);
+    tabOrder.push_back(field);
   };
   addRow(left, "Total number of links:", NumLinksControl);
   addRow(left, "Num angulation section links:", NumAngulationSectionLinksControl);
@@ -124,11 +127,12 @@ TEndoscopePropertiesDialog::TEndoscopePropertiesDialog(QWidget* Owner) : TORVDia
     xyz->setSpacing(4);
     const char* axes[] = {"X:", "Y:", "Z:"};
     for (int axis = 0; axis < 3; ++axis) {
-      xyz->addWidget(new QLabel(tr(axes[axis]), this));
+      xyz->addWidget(internal::MakeFieldLabel(this, tr(axes[axis]), made[first + axis]));
       xyz->addWidget(made[first + axis]);
+      tabOrder.push_back(made[first + axis]);
     }
     const int row = right->rowCount();
-    right->addWidget(new QLabel(tr(NumberSpecs[first].Label), this), row, 0);
+    right->addWidget(internal::MakeFieldLabel(this, tr(NumberSpecs[first].Label), made[first]), row, 0);
     right->addLayout(xyz, row, 1, Qt::AlignLeft);
   }
   addRow(right, NumberSpecs[MeshAngulationSpec].Label, made[MeshAngulationSpec]);
@@ -143,6 +147,9 @@ TEndoscopePropertiesDialog::TEndoscopePropertiesDialog(QWidget* Owner) : TORVDia
   OkButton = buttons.Ok;
   DefaultButton = buttons.Default;
   connect(DefaultButton, &QPushButton::clicked, this, [this] { Show(Defaults); });
+  // Down the left column, then down the right one, as the fields read.
+  tabOrder.insert(tabOrder.end(), {DefaultButton, OkButton, buttons.Cancel});
+  internal::ChainTabOrder(tabOrder);
 
   auto* columns = new QHBoxLayout;
   columns->addLayout(left);

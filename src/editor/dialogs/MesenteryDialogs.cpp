@@ -1,8 +1,8 @@
 #include "editor/dialogs/MesenteryDialogs.h"
 
+#include <QLabel>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,7 +17,7 @@ namespace {
 // A label and its field above the row of buttons.
 void LayOutOneField(QDialog& Dialog, const QString& Label, QWidget& Field, const internal::TDialogButtons& Buttons) {
   auto* form = new QFormLayout;
-  form->addRow(new QLabel(Label, &Dialog), &Field);
+  form->addRow(internal::MakeFieldLabel(&Dialog, Label, &Field), &Field);
   internal::LayOutAboveButtons(Dialog, form, Buttons);
 }
 

@@ -1,9 +1,9 @@
 #include "editor/dialogs/PictureFileDialogs.h"
 
+#include <QLabel>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,7 +23,7 @@ TPictureFileDialog::TPictureFileDialog(QWidget* Owner, const QString& Caption, c
   const auto buttons = internal::MakeDialogButtons(*this, {});
 
   auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(Label, this));
+  row->addWidget(internal::MakeFieldLabel(this, Label, Field));
   row->addWidget(Field, 1);
   row->addWidget(browse);
   internal::LayOutAboveButtons(*this, row, buttons);

@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 #include "editor/endoscope/EndoscopeTextureData.h"
 #include "editor/endoscope/TextureStrip.h"
 #include "foundation/streams/MemoryStream.h"
@@ -67,7 +69,9 @@ TEditEndoscopeTextures::TEditEndoscopeTextures(QWidget* Owner) : TORVDialog(Owne
   fields->setHorizontalSpacing(8);
   fields->setVerticalSpacing(4);
   auto addField = [&](int row, int column, const QString& label, QWidget* field) {
-    fields->addWidget(new QLabel(label, this), row, column * 3);
+    auto* name = new QLabel(label, this);
+    name->setBuddy(field);
+    fields->addWidget(name, row, column * 3);
     fields->addWidget(field, row, column * 3 + 1, Qt::AlignLeft);
   };
   addField(0, 0, tr("Number of textures:"), NumberOfTexturesControl);
@@ -87,6 +91,10 @@ TEditEndoscopeTextures::TEditEndoscopeTextures(QWidget* Owner) : TORVDialog(Owne
   cancel->setAutoDefault(false);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  // Down the numbers that draw the strip, then the font beside them.
+  QWidget* tabOrder[] = {Preview, NumberOfTexturesControl, FirstNumberControl, IntervalControl,
+                         FontNameControl, FontSizeControl, ok, cancel};
+  for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
   auto* buttons = new QHBoxLayout;
   auto* hint = new QLabel(tr("Press Enter in a field to draw the strip again."), this);
   hint->setEnabled(false);

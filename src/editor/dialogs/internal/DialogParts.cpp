@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -71,6 +72,16 @@ void BrowseForExistingFile(QLineEdit& Field, QString& Folder, const QString& Fil
   const QFileInfo file(*chosen);
   Folder = file.absolutePath();
   Field.setText(QDir::toNativeSeparators(file.absoluteFilePath()));
+}
+
+QLabel* MakeFieldLabel(QWidget* Parent, const QString& Text, QWidget* Field) {
+  auto* label = new QLabel(Text, Parent);
+  label->setBuddy(Field);
+  return label;
+}
+
+void ChainTabOrder(const std::vector<QWidget*>& Widgets) {
+  for (std::size_t i = 1; i < Widgets.size(); ++i) QWidget::setTabOrder(Widgets[i - 1], Widgets[i]);
 }
 
 void FocusAndSelect(QLineEdit& Field) {

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "ui/EditNumber.h"
 
 class QDialog;
 class QGridLayout;
 class QHBoxLayout;
+class QLabel;
 class QLayout;
 class QLineEdit;
 class QPushButton;
@@ -53,6 +55,14 @@ void BrowseForExistingFile(QLineEdit& Field, QString& Folder, const QString& Fil
 // The filters of the editor's browse buttons.
 inline const QString BitmapFilesFilter = QStringLiteral("Bitmap files (*.bmp)");
 inline const QString EndoscopeFilesFilter = QStringLiteral("Endoscope files (*.end)");
+
+// The label in front of Field: a click on it or assistive technology finds
+// the field it names.
+QLabel* MakeFieldLabel(QWidget* Parent, const QString& Text, QWidget* Field);
+
+// Tab visits Widgets in this order (the order in which the fields read),
+// then whatever followed the last of them.
+void ChainTabOrder(const std::vector<QWidget*>& Widgets);
 
 // Focus and the whole text selected, as a dialog opens on a field.
 void FocusAndSelect(QLineEdit& Field);
