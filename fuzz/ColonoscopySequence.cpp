@@ -4,6 +4,12 @@
 // runs the simulation. A refused block leaves the sequence empty; an accepted
 // one saves in a form that loads and saves again to the same bytes. The
 // same bytes also come through a stream that cannot seek.
+//
+// Like a player opening one file after another, the target keeps its
+// sequences from input to input: every load starts from whatever the input
+// before left (frames played, pictures decoded, a simulation run, or a
+// refusal), which the load must clear. Making a sequence is most of the cost
+// of an input the loader refuses, and refusals are most inputs.
 
 #include <algorithm>
 
@@ -92,17 +98,16 @@ MERIVO_FUZZ_SEEDS(merivo::fuzz::MakeSeeds)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace merivo;
   using namespace merivo::fuzz;
+  static TColonoscopySequence streamed, sequence, reloaded;
   {
     // From a stream that cannot seek the loader cannot check counts against
     // what is left: nothing may grow beyond the bytes that arrive, and a
     // refusal (the usual end of such a load) leaves no animation behind.
-    TColonoscopySequence sequence;
     ComPtr<IStream> forwardOnly = ReadingStream(StreamOf(data, size), true);
-    if (!LoadsCleanly([&] { sequence.LoadFromStream(*forwardOnly); }))
-      MERIVO_FUZZ_CHECK(sequence.GetFrames().GetCount() == 0);
+    if (!LoadsCleanly([&] { streamed.LoadFromStream(*forwardOnly); }))
+      MERIVO_FUZZ_CHECK(streamed.GetFrames().GetCount() == 0);
   }
 
-  TColonoscopySequence sequence;
   sequence.TaskVersionDescription = "kept";
 
   ComPtr<IStream> stream = StreamOf(data, size);
@@ -112,7 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   MERIVO_FUZZ_CHECK(sequence.GetFrames().GetCount() > 0);
   const TBytes saved = Saved(sequence);
-  TColonoscopySequence reloaded;
   ComPtr<IStream> again = StreamOf(saved);
   reloaded.LoadFromStream(*again);
   MERIVO_FUZZ_CHECK(GetStreamRemaining(*again) == 0);

@@ -162,10 +162,13 @@ void TPlayerWindow::MakeActions() {
   });
   About = new QAction("&About Merivo Player", this);
   connect(About, &QAction::triggered, this, [this] {
+    const QString version = QApplication::applicationVersion();
     auto* box = new QMessageBox(QMessageBox::NoIcon, "About Merivo Player",
-                                "<b>Merivo Player</b><p>Plays colonoscopy training animations: steer the "
-                                "endoscope with the buttons of the panel or the keys of the Help overview.</p>",
+                                "<b>Merivo Player</b>" + (version.isEmpty() ? QString() : " " + version.toHtmlEscaped()) +
+                                    "<p>Plays colonoscopy training animations: steer the endoscope with the buttons "
+                                    "of the panel or the keys of the Help overview.</p>",
                                 QMessageBox::Ok, this);
+    box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
   });

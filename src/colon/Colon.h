@@ -165,9 +165,13 @@ class TColon : public TORVObject {
   // ---- Contact queries for the endoscope coupling ----
   TContactForce TubeContactForce(const TVector3D& Point, const TVector3D& CentrePoint) const {
     const TVector3D offset = SubtractVectors(Point, CentrePoint);
-    const double distance = VectorLength(offset);
+    const double squared = internal::Dot(offset, offset);
     const float radius = ContactRadius();
-    // Mostly the point is well inside: no push, decided here.
+    // Mostly the point is well inside: no push, decided here, and without
+    // the root where the square alone decides (the root of a square just
+    // below the radius's may still round up to the radius).
+    if (radius > 0.0f && squared < double(radius) * radius * (1.0 - 1e-12)) return {};
+    const double distance = std::sqrt(squared);
     if (!(distance >= radius)) return {};
     return TubePush(offset, distance, radius);
   }

@@ -31,6 +31,8 @@ void TColon::Integrate(float Dt) {
 void TColon::IntegrateNodes(float Dt) {
   const TColonParameters& p = Parameters;
   if (p.NodeMass == 0.0f || p.NodeMomentOfInertia == 0.0f) throw EFloatingPointDivideByZero();
+  const double perMass = 1.0 / p.NodeMass;
+  const double perMomentOfInertia = 1.0 / p.NodeMomentOfInertia;
   for (int32_t i = 0; i <= SegmentCount; ++i) {
     const TColonNode& node = Nodes[i];
     TNodeMotion& next = NextMotion[i];
@@ -41,7 +43,7 @@ void TColon::IntegrateNodes(float Dt) {
     const bool held = node.Fixing != 0 || (node.Selected && DragState == cdsNodes);
     if (!held) {
       const TVector3D damped = SubtractVectors(node.Force, ScaleVector(node.Velocity, p.PositionalDamping));
-      const TVector3D acceleration = ScaleVector(damped, 1.0 / p.NodeMass);
+      const TVector3D acceleration = ScaleVector(damped, perMass);
       next.Velocity = AddVectors(next.Velocity, ScaleVector(acceleration, Dt));
       next.Placement.Position = AddVectors(next.Placement.Position, ScaleVector(next.Velocity, Dt));
     }
@@ -49,7 +51,7 @@ void TColon::IntegrateNodes(float Dt) {
     if (node.Fixing != 2) {
       const TVector3D damped =
           SubtractVectors(node.Torque, ScaleVector(node.AngularVelocity, p.AngularDamping));
-      const TVector3D acceleration = ScaleVector(damped, 1.0 / p.NodeMomentOfInertia);
+      const TVector3D acceleration = ScaleVector(damped, perMomentOfInertia);
       next.AngularVelocity = AddVectors(next.AngularVelocity, ScaleVector(acceleration, Dt));
       const TVector3D turn = ScaleVector(next.AngularVelocity, Dt);
       const float angle = static_cast<float>(VectorLength(turn));

@@ -22,6 +22,7 @@
 #include "platform/ComPtr.h"
 #include "endoscope/ColonoscopySimulation.h"
 #include "playerscene/PlayerScene.h"
+#include "sequence/SequenceOutcome.h"
 #include "ui/ORVForm.h"
 #include "ui/RecentFiles.h"
 
@@ -250,6 +251,9 @@ class TMain : public QMainWindow, public TORVForm {
   void ViewerMenuInsert();
   void ViewerMenuDelete();
   void ViewerMenuCommand(TEditResult Result);
+  // A change of the colon in every frame: the live models go into the
+  // current frame first and come back from it afterwards.
+  void ChangeEveryFrame(const std::function<TSequenceOutcome()>& Change);
   void CancelOperation();
   TEditorView& OtherView(TEditorView& View);
 

@@ -263,17 +263,7 @@ void TMain::ViewerMenuInsert() {
   TColon& colon = Sequence->GetColon();
   int32_t segment = 0;
   if (colon.GetSelectionKind() == cskSegment && colon.GetSelectedSegment(segment)) {
-    TColonoscopySequenceNode* frame = SelectedFrame();
-    if (!frame) return;
-    Sequence->CaptureFrame(*frame);
-    const TSequenceOutcome outcome = Sequence->InsertColonNode(segment);
-    Sequence->ApplyFrame(*frame);
-    if (!outcome) {
-      ShowMessage(this, QString::fromStdString(outcome.Message));
-      return;
-    }
-    TaskChanged = true;
-    RefreshAll();
+    ChangeEveryFrame([&] { return Sequence->InsertColonNode(segment); });
     return;
   }
   ViewerMenuCommand(colon.InsertAtSelection());
@@ -287,10 +277,14 @@ void TMain::ViewerMenuDelete() {
     return;
   }
   // Nodes go from every frame, so that each frame still fits the colon.
+  ChangeEveryFrame([this] { return Sequence->DeleteSelectedColonNodes(); });
+}
+
+void TMain::ChangeEveryFrame(const std::function<TSequenceOutcome()>& Change) {
   TColonoscopySequenceNode* frame = SelectedFrame();
   if (!frame) return;
   Sequence->CaptureFrame(*frame);
-  const TSequenceOutcome outcome = Sequence->DeleteSelectedColonNodes();
+  const TSequenceOutcome outcome = Change();
   Sequence->ApplyFrame(*frame);
   if (!outcome) {
     ShowMessage(this, QString::fromStdString(outcome.Message));

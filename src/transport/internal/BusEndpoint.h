@@ -6,7 +6,7 @@
 // bus name): calls from anyone else are refused with E_ACCESSDENIED. It is
 // let go when the peer releases its proxy or leaves the bus.
 //
-// Calls wait in a local event loop that keeps serving calls coming in, so
+// Calls wait handling events, and so keep serving calls coming in, so
 // that calls nest as in a single-threaded apartment: while the host waits
 // for Go, the module's calls back into the host are answered. Every call
 // has a time limit; a peer that leaves the bus, or does not answer in time,
@@ -56,8 +56,6 @@ class TBusEndpoint final : public QDBusVirtualObject {
   static QString ObjectPath(uint64_t ObjectID);
   static QString InterfaceName();
 
-  QDBusConnection Connection() const { return connection; }
-  QString UniqueName() const { return connection.baseService(); }
   void SetTimeout(std::chrono::milliseconds Timeout) { timeout = Timeout; }
 
   // --- Serving ---
@@ -69,7 +67,6 @@ class TBusEndpoint final : public QDBusVirtualObject {
   // Offers a class object to every caller; each gets an export of its own.
   void OfferClassObject(const TGUID& Clsid, ComPtr<IClassFactory> Factory);
   void WithdrawClassObject(const TGUID& Clsid);
-  size_t ExportCount() const { return exports.size(); }
   // Lets go of everything served here, as when the application ends.
   void ReleaseExports() { DropExports({}); }
 
