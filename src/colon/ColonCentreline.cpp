@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "colon/Colon.h"
+#include "colon/WideCubic.h"
 #include "foundation/Exceptions.h"
 
 namespace merivo {
@@ -94,21 +95,15 @@ inline double SquaredDistance(const TVector3D& A, const TVector3D& B) {
 
 }  // namespace
 
-// Each point once per position of the colon, as far as walks reach: the
-// curves evaluated as EvaluateCubic does, segment by segment.
+// Each point once per position of the colon, as far as walks reach,
+// segment by segment.
 void TColon::FindCentrelineWalkPoints(int32_t Count) {
   int32_t i = WalkPointsKnown;
   while (i < Count) {
     const int32_t segment = WalkSteps[i].Segment;
-    const TCubicCurve& c = CentrelineCurves[segment];
-    const double ax = c.A.X, ay = c.A.Y, az = c.A.Z, bx = c.B.X, by = c.B.Y, bz = c.B.Z;
-    const double cx = c.C.X, cy = c.C.Y, cz = c.C.Z, dx = c.D.X, dy = c.D.Y, dz = c.D.Z;
-    for (; i < WalkStepCount && WalkSteps[i].Segment == segment; ++i) {
-      const double t1 = WalkT1[i], t2 = WalkT2[i], t3 = WalkT3[i];
-      WalkPoints[i] = {static_cast<float>(ax * t3 + bx * t2 + cx * t1 + dx),
-                       static_cast<float>(ay * t3 + by * t2 + cy * t1 + dy),
-                       static_cast<float>(az * t3 + bz * t2 + cz * t1 + dz)};
-    }
+    const TWideCubic curve(CentrelineCurves[segment]);
+    for (; i < WalkStepCount && WalkSteps[i].Segment == segment; ++i)
+      WalkPoints[i] = curve.At(WalkT1[i], WalkT2[i], WalkT3[i]);
   }
   WalkPointsKnown = i;
 }

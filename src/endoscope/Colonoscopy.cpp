@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "colon/Colon.h"
+#include "colon/WideCubic.h"
 #include "endoscope/Endoscope.h"
 #include "maths/Rotations.h"
 
@@ -30,31 +31,6 @@ constexpr std::array<TLinkSample, kSamplesPerLink> kLinkSamples = [] {
   }
   return samples;
 }();
-
-// A cubic whose coefficients are widened once for many points, each worked
-// out exactly as EvaluateCubic does.
-class TWideCubic {
- public:
-  TWideCubic() = default;
-  explicit TWideCubic(const TCubicCurve& Curve)
-      : A{Curve.A.X, Curve.A.Y, Curve.A.Z},
-        B{Curve.B.X, Curve.B.Y, Curve.B.Z},
-        C{Curve.C.X, Curve.C.Y, Curve.C.Z},
-        D{Curve.D.X, Curve.D.Y, Curve.D.Z} {}
-
-  TVector3D At(double t1, double t2, double t3) const {
-    return {static_cast<float>(A[0] * t3 + B[0] * t2 + C[0] * t1 + D[0]),
-            static_cast<float>(A[1] * t3 + B[1] * t2 + C[1] * t1 + D[1]),
-            static_cast<float>(A[2] * t3 + B[2] * t2 + C[2] * t1 + D[2])};
-  }
-  TVector3D At(double t) const {
-    const double t2 = t * t;
-    return At(t, t2, t2 * t);
-  }
-
- private:
-  double A[3] = {}, B[3] = {}, C[3] = {}, D[3] = {};
-};
 
 // The colon's centre line at coordinates (segment + parameter) that mostly
 // stay in one segment for several calls.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "colon/Colon.h"
 #include "foundation/Exceptions.h"
@@ -107,6 +108,28 @@ TEST(ColonContact, EntryTubeMeasuresTheDistanceToItsAxisInSingle) {
   const TContactForce entry = colon->EntryContactForce(point);
   EXPECT_TRUE(entry.Contact);
   EXPECT_EQ(entry.Force, expected);
+}
+
+TEST(ColonContact, PointsAtTheRadiusTouchAsTheirRoundedDistanceSays) {
+  // Around the radius the quick answer from the squared distance must give
+  // way to the distance itself: the tube compares the root, the entry tube
+  // the root rounded to single precision.
+  auto colon = MakeColon();
+  const float radius = 0.01f;
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> angle(0.0, 6.283185307179586), off(-3e-6, 3e-6);
+  int touching = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const double a = angle(random), r = radius * (1.0 + off(random));
+    const TVector3D point = {static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), 0.0f};
+    EXPECT_EQ(colon->TubeContactForce(point, {0, 0, 0}).Contact, VectorLength(point) >= radius) << i;
+    const TVector3D outside = {point.X, point.Y, -0.05f};
+    EXPECT_EQ(colon->EntryContactForce(outside).Contact, Distance(outside, {0, 0, -0.05f}) >= radius) << i;
+    touching += VectorLength(point) >= radius;
+  }
+  // Both sides of the radius were met.
+  EXPECT_GT(touching, 1000);
+  EXPECT_LT(touching, 3000);
 }
 
 TEST(ColonContact, TubeRadiusFollowsTheInflation) {
