@@ -106,9 +106,7 @@ TEST_F(EndToEnd, TheHostsEditorShowsTheTaskAndClosesThroughTheHost) {
   QProcess host;
   host.start(MERIVO_HOST_PROGRAM, {"edit", "Sigmoid loop", "--db", Database});
   const std::optional<TXWindow> editor = Display.WaitForWindow(
-      // The toolkit may add the program's name to what the window manager shows.
-      [](const TXWindow& Window) { return Window.Title.starts_with("Merivo Editor - [Sigmoid loop]"); },
-      ProgramBound);
+      [](const TXWindow& Window) { return Window.Title == "Merivo Editor - [Sigmoid loop]"; }, ProgramBound);
   ASSERT_TRUE(editor) << "no editor window with the task's name; host said: "
                       << host.readAllStandardError().toStdString();
   // The bus started the editor as a program of its own.
@@ -137,8 +135,7 @@ TEST_F(EndToEnd, AnEditorThatDiesEndsTheHostsSessionWithTheReasonAndKeepsTheTask
   QProcess host;
   host.start(MERIVO_HOST_PROGRAM, {"edit", "Sigmoid loop", "--db", Database});
   const std::optional<TXWindow> editor = Display.WaitForWindow(
-      [](const TXWindow& Window) { return Window.Title.starts_with("Merivo Editor - [Sigmoid loop]"); },
-      ProgramBound);
+      [](const TXWindow& Window) { return Window.Title == "Merivo Editor - [Sigmoid loop]"; }, ProgramBound);
   ASSERT_TRUE(editor && editor->Process != 0);
 
   // The editor this test's host started, and no other process.
