@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   merivo::TApplication application(argc, argv);
   QApplication::setApplicationName("Merivo Editor");
-  QApplication::setApplicationDisplayName("Merivo Editor");
+  // No display name of its own: the toolkit would add it to every title,
+  // which names the program already ("Merivo Editor - [task]").
   QApplication::setDesktopFileName("merivo-editor");
   QApplication::setWindowIcon(merivo::ProgramIcon("merivo-editor"));
 

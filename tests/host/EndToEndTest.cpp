@@ -3,6 +3,8 @@
 // (with-session-bus.sh --display): the editor registers itself, the host
 // keeps a task, and "edit" has the bus start the editor, which shows the
 // task and, closed by its user, asks the host to end and goes.
+#include <signal.h>
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -104,9 +106,7 @@ TEST_F(EndToEnd, TheHostsEditorShowsTheTaskAndClosesThroughTheHost) {
   QProcess host;
   host.start(MERIVO_HOST_PROGRAM, {"edit", "Sigmoid loop", "--db", Database});
   const std::optional<TXWindow> editor = Display.WaitForWindow(
-      // The toolkit may add the program's name to what the window manager shows.
-      [](const TXWindow& Window) { return Window.Title.starts_with("Merivo Editor - [Sigmoid loop]"); },
-      ProgramBound);
+      [](const TXWindow& Window) { return Window.Title == "Merivo Editor - [Sigmoid loop]"; }, ProgramBound);
   ASSERT_TRUE(editor) << "no editor window with the task's name; host said: "
                       << host.readAllStandardError().toStdString();
   // The bus started the editor as a program of its own.
@@ -125,6 +125,26 @@ TEST_F(EndToEnd, TheHostsEditorShowsTheTaskAndClosesThroughTheHost) {
   EXPECT_TRUE(WaitForProcessEnd(editor->Process, ProgramBound)) << "the editor did not end";
 
   // Nothing was saved: the task keeps its one version.
+  TTaskStore store(Database);
+  EXPECT_EQ(1u, store.Versions(store.ResolveTask("Sigmoid loop").ID).size());
+}
+
+TEST_F(EndToEnd, AnEditorThatDiesEndsTheHostsSessionWithTheReasonAndKeepsTheTask) {
+  ASSERT_EQ(0, RunProgram(MERIVO_EDITOR_PROGRAM, {"/RegServer"}).Status);
+  AddDemoTask("Sigmoid loop");
+  QProcess host;
+  host.start(MERIVO_HOST_PROGRAM, {"edit", "Sigmoid loop", "--db", Database});
+  const std::optional<TXWindow> editor = Display.WaitForWindow(
+      [](const TXWindow& Window) { return Window.Title == "Merivo Editor - [Sigmoid loop]"; }, ProgramBound);
+  ASSERT_TRUE(editor && editor->Process != 0);
+
+  // The editor this test's host started, and no other process.
+  ASSERT_EQ(0, kill(editor->Process, SIGKILL));
+  ASSERT_TRUE(host.waitForFinished(int(std::chrono::milliseconds(ProgramBound).count())))
+      << "the host did not notice";
+  EXPECT_EQ(1, host.exitCode());
+  const QString said = QString::fromUtf8(host.readAllStandardError());
+  EXPECT_TRUE(said.contains("The object invoked has disconnected from its clients.")) << said.toStdString();
   TTaskStore store(Database);
   EXPECT_EQ(1u, store.Versions(store.ResolveTask("Sigmoid loop").ID).size());
 }
