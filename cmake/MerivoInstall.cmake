@@ -50,14 +50,25 @@ function(merivo_install_inprocess_server target clsid description)
   ")
 endfunction()
 
-# A local server started through D-Bus activation: the session bus starts
-# `target` with `arguments` when a client asks for `bus_name`. Removing the
-# package removes the service file with it.
-function(merivo_install_local_server target bus_name)
-  string(JOIN " " arguments ${ARGN})
+# A local server: the program `target` serving the class `clsid` to other
+# processes through the session bus under `bus_name`. Installs the class's
+# system-wide registration (read after the user's own, as for in-process
+# servers) and the bus's activation file, which starts the program with
+# "/Automation" when a host asks for the name. Both files belong to the
+# installation, so removing the package unregisters the server.
+function(merivo_install_local_server target clsid bus_name description)
+  get_property(installed GLOBAL PROPERTY MERIVO_INSTALLED_PROGRAMS)
+  if(NOT target IN_LIST installed)
+    merivo_install_program(${target})
+  endif()
+  string(TOUPPER "${clsid}" clsid)
   install(CODE "
+    set(program \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>\")
+    set(registration \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MERIVO_INSTALL_CLASSESDIR}/${clsid}.conf\")
     set(service \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/dbus-1/services/${bus_name}.service\")
+    message(STATUS \"Installing: \${registration}\")
+    file(WRITE \"\${registration}\" \"Description=${description}\\nLocalServer=\${program}\\nBusName=${bus_name}\\n\")
     message(STATUS \"Installing: \${service}\")
-    file(WRITE \"\${service}\" \"[D-BUS Service]\\nName=${bus_name}\\nExec=\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}> ${arguments}\\n\")
+    file(WRITE \"\${service}\" \"[D-BUS Service]\\nName=${bus_name}\\nExec=\${program} /Automation\\n\")
   ")
 endfunction()

@@ -13,6 +13,10 @@
 #include "HostCommands.h"
 #include "PlayWindow.h"
 #include "TaskStore.h"
+#include "foundation/ExceptionMessages.h"
+#include "foundation/Exceptions.h"
+#include "transport/LocalServerActivation.h"
+#include "transport/RemoteClassObjects.h"
 #include "ui/ExceptionMessageBox.h"
 
 namespace {
@@ -37,6 +41,10 @@ int Play(merivo::TTaskStore& Store, const merivo::TStoredTask& Task) {
 }
 
 int Edit(merivo::TTaskStore& Store, const merivo::TStoredTask& Task, QTextStream& Out, QTextStream& Err) {
+  // The editor is a program of its own: the class registry has the session
+  // bus start it, and every call of the session then reaches that process.
+  merivo::TDBusLocalServerActivator activator(QDBusConnection::sessionBus(), merivo::ConnectRemoteClassObject);
+  merivo::TLocalServerActivation activation(activator);
   merivo::TEditSession session(Store, Task);
   int status = 0;
   session.OnFinished = [&](const std::string& Failure) {
@@ -46,7 +54,12 @@ int Edit(merivo::TTaskStore& Store, const merivo::TStoredTask& Task, QTextStream
     }
     QCoreApplication::exit(status);
   };
-  session.Start();
+  try {
+    session.Start();
+  } catch (...) {
+    if (activator.LastFailure().isEmpty()) throw;
+    throw merivo::E_APP(merivo::GetExceptionMessage() + " " + activator.LastFailure().toStdString());
+  }
   Out << QString::fromUtf8("Editing \u201C") << Task.Name << QString::fromUtf8("\u201D in the Merivo Editor; versions saved there are stored in ")
       << Store.FileName() << ".\n";
   Out.flush();

@@ -48,6 +48,7 @@ constexpr TCodeText kSystemTexts[] = {
     {CLASS_E_NOAGGREGATION, "Class does not support aggregation."},
     {CLASS_E_CLASSNOTAVAILABLE, "The class factory cannot supply the requested class."},
     {REGDB_E_CLASSNOTREG, "Class not registered."},
+    {CO_E_SERVER_EXEC_FAILURE, "Server execution failed."},
     {STG_E_INVALIDFUNCTION, "Unable to perform the requested operation."},
     {STG_E_FILENOTFOUND, "The file could not be found."},
     {STG_E_PATHNOTFOUND, "The path could not be found."},

@@ -14,7 +14,10 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
+
+#include "platform/ReplaceFile.h"
 
 namespace merivo {
 namespace {
@@ -30,6 +33,7 @@ struct TRegistry {
   std::vector<TRegisteredClassObject> ClassObjects;  // newest last
   uint32_t NextCookie = 1;
   std::map<std::string, TDllGetClassObject> Libraries;  // by path; never unloaded
+  ILocalServerActivator* Activator = nullptr;
 };
 
 TRegistry& Registry() {
@@ -65,17 +69,38 @@ HRESULT AskServer(const std::string& path, const TGUID& clsid, const TGUID& iid,
   return entry(clsid, iid, object);
 }
 
+ILocalServerActivator* InstalledActivator() {
+  TRegistry& registry = Registry();
+  std::lock_guard guard(registry.Lock);
+  return registry.Activator;
+}
+
 std::string RegistrationFile(const TGUID& clsid) { return ClassRegistrationFolder() + "/" + FormatGUID(clsid) + ".conf"; }
 
-// The library a registration file names, if it names one.
-std::optional<std::string> LibraryNamedBy(const std::string& registration) {
-  std::ifstream file(registration);
-  std::string line;
+// What a registration file names.
+struct TRegistration {
+  std::optional<std::string> Library;
+  std::optional<TLocalServer> LocalServer;
+};
+
+TRegistration ReadRegistration(const std::string& path) {
+  std::ifstream file(path);
+  std::string line, program, busName;
+  TRegistration registration;
+  const auto valueOf = [&](std::string_view key) -> std::optional<std::string> {
+    if (line.rfind(key, 0) != 0) return std::nullopt;
+    return line.substr(key.size());
+  };
   while (std::getline(file, line)) {
-    constexpr std::string_view key = "InprocServer=";
-    if (line.rfind(key, 0) == 0) return line.substr(key.size());
+    if (auto value = valueOf("InprocServer=")) registration.Library = *value;
+    if (auto value = valueOf("LocalServer=")) program = *value;
+    if (auto value = valueOf("BusName=")) busName = *value;
   }
-  return std::nullopt;
+  // Half an entry, or one that could start something other than a program
+  // by its full path, names no server.
+  if (!program.empty() && program.front() == '/' && IsWellKnownBusName(busName))
+    registration.LocalServer = TLocalServer{program, busName};
+  return registration;
 }
 
 // The registration files of a class, the user's first.
@@ -100,14 +125,6 @@ std::vector<std::string> ServersBesideProgram() {
   }
   std::sort(paths.begin(), paths.end());
   return paths;
-}
-
-bool CreateFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string prefix = path.substr(0, slash);
-    if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
-  }
 }
 
 }  // namespace
@@ -151,10 +168,21 @@ HRESULT GetClassObject(const TGUID& clsid, const TGUID& iid, void** object) {
   }
   if (local) return local->QueryInterface(iid, object);
 
-  for (const std::string& registration : RegistrationFiles(clsid)) {
-    if (auto library = LibraryNamedBy(registration)) {
-      if (SUCCEEDED(AskServer(*library, clsid, iid, object)) && *object) return S_OK;
+  for (const std::string& file : RegistrationFiles(clsid)) {
+    const TRegistration registration = ReadRegistration(file);
+    if (registration.Library) {
+      if (SUCCEEDED(AskServer(*registration.Library, clsid, iid, object)) && *object) return S_OK;
       *object = nullptr;
+    }
+    if (registration.LocalServer) {
+      if (ILocalServerActivator* activator = InstalledActivator()) {
+        const HRESULT activated = activator->GetClassObject(clsid, *registration.LocalServer, iid, object);
+        if (SUCCEEDED(activated) && *object) return S_OK;
+        *object = nullptr;
+        // Another registration of the same class would start the same
+        // program again, and a host would wait twice for one failure.
+        return FAILED(activated) ? activated : E_NOINTERFACE;
+      }
     }
   }
   for (const std::string& path : ServersBesideProgram()) {
@@ -185,27 +213,59 @@ std::string ClassRegistrationFolder() {
   return base + "/merivo/classes";
 }
 
+namespace {
+
+bool IsOneLine(const std::string& text) { return text.find_first_of("\r\n") == std::string::npos; }
+
+HRESULT WriteRegistration(const TGUID& clsid, const std::string& contents) {
+  return ReplaceFileContents(RegistrationFile(clsid), contents);
+}
+
+}  // namespace
+
 HRESULT RegisterInProcessServer(const TGUID& clsid, const std::string& description, const std::string& libraryPath) {
   if (libraryPath.empty() || libraryPath.front() != '/') return E_INVALIDARG;
-  if (description.find('\n') != std::string::npos || libraryPath.find('\n') != std::string::npos) return E_INVALIDARG;
-  const std::string folder = ClassRegistrationFolder();
-  if (!CreateFolders(folder)) return E_ACCESSDENIED;
-  const std::string target = RegistrationFile(clsid);
-  const std::string temporary = target + ".tmp." + std::to_string(getpid());
-  {
-    std::ofstream file(temporary, std::ios::trunc);
-    file << "Description=" << description << "\nInprocServer=" << libraryPath << "\n";
-    file.flush();
-    if (!file) {
-      std::remove(temporary.c_str());
-      return STG_E_WRITEFAULT;
-    }
+  if (!IsOneLine(description) || !IsOneLine(libraryPath)) return E_INVALIDARG;
+  return WriteRegistration(clsid, "Description=" + description + "\nInprocServer=" + libraryPath + "\n");
+}
+
+HRESULT RegisterLocalServer(const TGUID& clsid, const std::string& description, const TLocalServer& server) {
+  if (server.Program.empty() || server.Program.front() != '/' || !IsWellKnownBusName(server.BusName))
+    return E_INVALIDARG;
+  if (!IsOneLine(description) || !IsOneLine(server.Program)) return E_INVALIDARG;
+  return WriteRegistration(clsid, "Description=" + description + "\nLocalServer=" + server.Program +
+                                      "\nBusName=" + server.BusName + "\n");
+}
+
+HRESULT UnregisterLocalServer(const TGUID& clsid) { return UnregisterInProcessServer(clsid); }
+
+std::optional<TLocalServer> RegisteredLocalServer(const TGUID& clsid) {
+  for (const std::string& file : RegistrationFiles(clsid))
+    if (auto server = ReadRegistration(file).LocalServer) return server;
+  return std::nullopt;
+}
+
+ILocalServerActivator* SetLocalServerActivator(ILocalServerActivator* activator) {
+  TRegistry& registry = Registry();
+  std::lock_guard guard(registry.Lock);
+  return std::exchange(registry.Activator, activator);
+}
+
+bool IsWellKnownBusName(std::string_view name) {
+  if (name.empty() || name.size() > 255) return false;
+  int elements = 0;
+  for (size_t start = 0; start <= name.size();) {
+    size_t end = name.find('.', start);
+    if (end == std::string_view::npos) end = name.size();
+    const std::string_view element = name.substr(start, end - start);
+    if (element.empty() || (element.front() >= '0' && element.front() <= '9')) return false;
+    for (const char c : element)
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+        return false;
+    ++elements;
+    start = end + 1;
   }
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return STG_E_WRITEFAULT;
-  }
-  return S_OK;
+  return elements >= 2;
 }
 
 std::string SharedLibraryPathOf(const void* address) {
@@ -214,10 +274,7 @@ std::string SharedLibraryPathOf(const void* address) {
   return info.dli_fname;
 }
 
-HRESULT UnregisterInProcessServer(const TGUID& clsid) {
-  if (std::remove(RegistrationFile(clsid).c_str()) != 0 && errno != ENOENT) return E_ACCESSDENIED;
-  return S_OK;
-}
+HRESULT UnregisterInProcessServer(const TGUID& clsid) { return RemoveFileIfPresent(RegistrationFile(clsid)); }
 
 std::vector<std::string> SystemDataFolders() {
   const char* variable = std::getenv("XDG_DATA_DIRS");
@@ -234,11 +291,15 @@ std::vector<std::string> SystemDataFolders() {
   return folders;
 }
 
-std::string RunningProgramDirectory() {
+std::string RunningProgramPath() {
   char buffer[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (length <= 0) return {};
-  const std::string path(buffer, static_cast<size_t>(length));
+  return std::string(buffer, static_cast<size_t>(length));
+}
+
+std::string RunningProgramDirectory() {
+  const std::string path = RunningProgramPath();
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }

@@ -4,13 +4,18 @@
 //
 //  1. class objects registered in this process (RegisterClassObject): a
 //     server that is running here, or a proxy that a transport put here;
-//  2. an in-process server named by the class's registration file: the
-//     user's, $XDG_CONFIG_HOME/merivo/classes/{CLSID}.conf (~/.config when
-//     the variable is unset or not absolute), written by the server's own
-//     DllRegisterServer; then the installation's, merivo/classes/{CLSID}.conf
-//     in each folder of $XDG_DATA_DIRS (/usr/local/share:/usr/share when
-//     unset), in that order. A file names the library as
-//     "InprocServer=/absolute/path.so";
+//  2. a server named by the class's registration file: the user's,
+//     $XDG_CONFIG_HOME/merivo/classes/{CLSID}.conf (~/.config when the
+//     variable is unset or not absolute), written by the server itself
+//     (DllRegisterServer, /RegServer); then the installation's,
+//     merivo/classes/{CLSID}.conf in each folder of $XDG_DATA_DIRS
+//     (/usr/local/share:/usr/share when unset), in that order. A file names
+//     an in-process server as "InprocServer=/absolute/path.so", a local
+//     server (a program of its own) as "LocalServer=/absolute/program" with
+//     "BusName=" the name it takes on the session bus. An in-process server
+//     is preferred where a file names both. Local servers are started by
+//     the activator a transport installed (none: they are passed over); the
+//     first file that names one decides, its failure being the answer;
 //  3. the libraries beside the running program ("libmerivo-*.so" in the
 //     folder of the executable), in name order.
 //
@@ -19,7 +24,9 @@
 // made may outlive every reference the registry knows of.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ComPtr.h"
@@ -52,6 +59,30 @@ ComPtr<I> CreateComObject(const TGUID& clsid, const TGUID& iid) {
   return result;
 }
 
+// A program that serves classes to other processes.
+struct TLocalServer {
+  std::string Program;  // absolute
+  std::string BusName;  // a well-known name on the session bus
+  bool operator==(const TLocalServer&) const = default;
+};
+
+// Starts local servers and reaches their class objects. The registry knows
+// no message bus: a transport installs the activator, and without one a
+// class served only by a local server is not registered for this process
+// (REGDB_E_CLASSNOTREG).
+class ILocalServerActivator {
+ public:
+  virtual ~ILocalServerActivator() = default;
+  // The class object of `Clsid` in `Server`, asked for `Iid`; starts the
+  // program when it is not running.
+  virtual HRESULT GetClassObject(const TGUID& Clsid, const TLocalServer& Server, const TGUID& Iid, void** Object) = 0;
+};
+
+// Installs `activator` (null removes it) and answers the one it replaces.
+// The registry does not own it: whoever installs it removes it before it
+// goes.
+ILocalServerActivator* SetLocalServerActivator(ILocalServerActivator* activator);
+
 // The folder of the registration files (without a final "/").
 std::string ClassRegistrationFolder();
 
@@ -62,6 +93,19 @@ std::string ClassRegistrationFolder();
 HRESULT RegisterInProcessServer(const TGUID& clsid, const std::string& description, const std::string& libraryPath);
 HRESULT UnregisterInProcessServer(const TGUID& clsid);
 
+// For a local server's /RegServer and /UnregServer: writes or removes the
+// registration file of a class served by `server` (E_INVALIDARG for a
+// program that is not absolute or a bus name that is not well formed).
+HRESULT RegisterLocalServer(const TGUID& clsid, const std::string& description, const TLocalServer& server);
+HRESULT UnregisterLocalServer(const TGUID& clsid);
+
+// The local server that the first registration file naming one names.
+std::optional<TLocalServer> RegisteredLocalServer(const TGUID& clsid);
+
+// A well-known bus name: two or more elements of [A-Za-z0-9_-] joined by
+// ".", none starting with a digit, 255 characters at most.
+bool IsWellKnownBusName(std::string_view name);
+
 // The file of the shared library that holds `address` (a function of the
 // library), as it was loaded; empty when the loader cannot tell. A server's
 // DllRegisterServer registers itself under this path.
@@ -70,8 +114,9 @@ std::string SharedLibraryPathOf(const void* address);
 // The absolute folders of $XDG_DATA_DIRS, without a final "/".
 std::vector<std::string> SystemDataFolders();
 
-// The folder of the running executable (without a final "/"); empty when
-// it cannot be found.
+// The running executable, and its folder (without a final "/"); empty when
+// they cannot be found.
+std::string RunningProgramPath();
 std::string RunningProgramDirectory();
 
 }  // namespace merivo

@@ -26,6 +26,8 @@ inline constexpr HRESULT E_INVALIDARG = MakeHResult(0x80070057);
 inline constexpr HRESULT CLASS_E_NOAGGREGATION = MakeHResult(0x80040110);
 inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = MakeHResult(0x80040111);
 inline constexpr HRESULT REGDB_E_CLASSNOTREG = MakeHResult(0x80040154);
+// A local server could not be started, or did not offer its class.
+inline constexpr HRESULT CO_E_SERVER_EXEC_FAILURE = MakeHResult(0x80080005);
 
 // Structured-storage (stream) failures.
 inline constexpr HRESULT STG_E_INVALIDFUNCTION = MakeHResult(0x80030001);

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "endoscope/Endoscope.h"
 #include "foundation/StreamTestSupport.h"
 #include "foundation/streams/FileHelpers.h"
+#include "platform/ClassRegistry.h"
 #include "sequence/SequenceTestSupport.h"
 #include "support/OlderEndoscopeBlock.h"
 
@@ -226,6 +229,31 @@ TEST_F(InstalledMerivo, TheEndoscopeEditorHasAMenuEntryOfItsOwn) {
   for (const char* expected : {"Exec=merivo-editor %f +EndoscopeEditor", "MimeType=application/x-merivo-endoscope;",
                                "Icon=merivo-endoscope-editor"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+}
+
+// Training hosts start the installed editor through the session bus: the
+// installation registers it for every user, where the class registry and
+// the bus look after the user's own folders.
+TEST_F(InstalledMerivo, RegistersTheEditorAsTheLocalServerThatHostsStart) {
+  if (!fs::exists(Bin("merivo-editor"))) GTEST_SKIP() << "the editor is not installed";
+  const std::string shareFolder = (Prefix() / "share").string();
+  const char* old = std::getenv("XDG_DATA_DIRS");
+  const std::string saved = old ? old : "";
+  setenv("XDG_DATA_DIRS", shareFolder.c_str(), 1);
+  const std::optional<TLocalServer> editor =
+      RegisteredLocalServer(MakeGUID("{257D73EC-D556-467F-9A0A-D663152D7C6F}"));
+  if (old)
+    setenv("XDG_DATA_DIRS", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_DIRS");
+  ASSERT_TRUE(editor) << "no registration under " << shareFolder << "/merivo/classes";
+  // The program as it stands once installed (a package is unpacked here
+  // with its own prefix).
+  EXPECT_TRUE(editor->Program.ends_with("/bin/merivo-editor")) << editor->Program;
+  EXPECT_EQ(editor->BusName, "com.talvane.MerivoEditor");
+  std::ifstream in(Prefix() / "share/dbus-1/services/com.talvane.MerivoEditor.service");
+  const std::string service((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(service, "[D-BUS Service]\nName=com.talvane.MerivoEditor\nExec=" + editor->Program + " /Automation\n");
 }
 
 // What a file manager on GLib does with an animation: GIO, given the

@@ -17,6 +17,9 @@ registration="$root/share/merivo/classes/{4A1B2C3D-0A1B-4C2D-8E3F-0123456789AB}.
 [ -f "$registration" ] || fail "no registration: $(find "$scratch/root" -type f)"
 expected=$'Description=Merivo viewer control\nInprocServer=/opt/merivo/lib/merivo/libmerivo-viewer.so'
 [ "$(cat "$registration")" = "$expected" ] || fail "registration reads:"$'\n'"$(cat "$registration")"
+registration="$root/share/merivo/classes/{9C1D2E3F-4A5B-4C6D-8E7F-0A1B2C3D4E5F}.conf"
+expected=$'Description=Merivo editor\nLocalServer=/opt/merivo/bin/merivo-editor\nBusName=org.example.MerivoEditor'
+[ "$(cat "$registration")" = "$expected" ] || fail "local server registration reads:"$'\n'"$(cat "$registration")"
 service="$root/share/dbus-1/services/org.example.MerivoEditor.service"
 expected=$'[D-BUS Service]\nName=org.example.MerivoEditor\nExec=/opt/merivo/bin/merivo-editor /Automation'
 [ "$(cat "$service")" = "$expected" ] || fail "service file reads:"$'\n'"$(cat "$service")"

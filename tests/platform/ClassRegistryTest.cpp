@@ -157,6 +157,111 @@ TEST_F(ClassRegistry, ReadsTheInstallationsFoldersInOrder) {
     unsetenv("XDG_DATA_DIRS");
 }
 
+// Answers for local servers as a transport would, counting its calls.
+class TTestActivator : public ILocalServerActivator {
+ public:
+  HRESULT Answer = S_OK;
+  std::vector<TLocalServer> Started;
+  HRESULT GetClassObject(const TGUID& clsid, const TLocalServer& server, const TGUID& iid, void** object) override {
+    Started.push_back(server);
+    if (clsid != TestClass || FAILED(Answer)) return FAILED(Answer) ? Answer : REGDB_E_CLASSNOTREG;
+    return MakeComObject<TTestFactory>(7)->QueryInterface(iid, object);
+  }
+};
+
+class LocalServers : public ClassRegistry {
+ protected:
+  void TearDown() override {
+    SetLocalServerActivator(nullptr);
+    ClassRegistry::TearDown();
+  }
+  const TLocalServer server_{"/opt/merivo/bin/merivo-test", "com.talvane.MerivoTest"};
+};
+
+TEST_F(LocalServers, AreWrittenReadAndRemoved) {
+  ASSERT_EQ(S_OK, RegisterLocalServer(TestClass, "Test class", server_));
+  const auto file = folder_ / "merivo/classes" / (FormatGUID(TestClass) + ".conf");
+  std::ifstream in(file);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ("Description=Test class\nLocalServer=/opt/merivo/bin/merivo-test\nBusName=com.talvane.MerivoTest\n", text);
+  EXPECT_EQ(server_, RegisteredLocalServer(TestClass));
+
+  EXPECT_EQ(S_OK, UnregisterLocalServer(TestClass));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(std::nullopt, RegisteredLocalServer(TestClass));
+}
+
+TEST_F(LocalServers, RefuseProgramsAndBusNamesThatCouldStartSomethingElse) {
+  const struct {
+    TLocalServer Server;
+    const char* Description;
+  } refused[] = {
+      {{"merivo-test", "com.talvane.MerivoTest"}, "Test class"},
+      {{"/opt/merivo-test\nLocalServer=/bin/sh", "com.talvane.MerivoTest"}, "Test class"},
+      {server_, "Two\nlines"},
+      {{"/opt/merivo-test", "MerivoTest"}, "Test class"},
+      {{"/opt/merivo-test", ":1.42"}, "Test class"},
+  };
+  for (const auto& row : refused)
+    EXPECT_EQ(E_INVALIDARG, RegisterLocalServer(TestClass, row.Description, row.Server)) << row.Server.Program;
+
+  const struct {
+    const char* Name;
+    bool WellKnown;
+  } names[] = {
+      {"com.talvane.MerivoEditor", true}, {"a.b", true},         {"org._x-1.Y", true},  {"", false},
+      {"single", false},                  {"a..b", false},       {"a.b.", false},       {".a.b", false},
+      {"com.1talvane", false},            {":1.42", false},      {"a.b c", false},      {"a.b/c", false},
+  };
+  for (const auto& row : names) EXPECT_EQ(row.WellKnown, IsWellKnownBusName(row.Name)) << row.Name;
+  EXPECT_FALSE(IsWellKnownBusName("a." + std::string(254, 'b')));
+
+  // A file someone wrote by hand with half an entry names no server.
+  std::filesystem::create_directories(folder_ / "merivo/classes");
+  std::ofstream(folder_ / "merivo/classes" / (FormatGUID(TestClass) + ".conf")) << "LocalServer=/opt/merivo-test\n";
+  EXPECT_EQ(std::nullopt, RegisteredLocalServer(TestClass));
+}
+
+TEST_F(LocalServers, AreStartedByTheInstalledActivatorOnly) {
+  ASSERT_EQ(S_OK, RegisterLocalServer(TestClass, "Test class", server_));
+  void* object = nullptr;
+  EXPECT_EQ(REGDB_E_CLASSNOTREG, CreateComObject(TestClass, IID_ITestValue, &object));
+
+  TTestActivator activator;
+  EXPECT_EQ(nullptr, SetLocalServerActivator(&activator));
+  ComPtr<ITestValue> made = CreateComObject<ITestValue>(TestClass, IID_ITestValue);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(7, made->Value());
+  EXPECT_EQ(std::vector<TLocalServer>{server_}, activator.Started);
+
+  // A server that does not start answers why, once: the installation's
+  // registration of the same class is not tried after it.
+  const auto share = folder_ / "share";
+  std::filesystem::create_directories(share / "merivo/classes");
+  std::ofstream(share / "merivo/classes" / (FormatGUID(TestClass) + ".conf"))
+      << "LocalServer=/usr/bin/merivo-test\nBusName=com.talvane.MerivoTest\n";
+  const char* old = std::getenv("XDG_DATA_DIRS");
+  const std::string saved = old ? old : "";
+  setenv("XDG_DATA_DIRS", share.c_str(), 1);
+  activator.Started.clear();
+  activator.Answer = CO_E_SERVER_EXEC_FAILURE;
+  EXPECT_EQ(CO_E_SERVER_EXEC_FAILURE, CreateComObject(TestClass, IID_ITestValue, &object));
+  EXPECT_EQ(nullptr, object);
+  EXPECT_EQ(1u, activator.Started.size());
+
+  // Without the user's registration, the installation's serves.
+  ASSERT_EQ(S_OK, UnregisterLocalServer(TestClass));
+  activator.Answer = S_OK;
+  activator.Started.clear();
+  EXPECT_TRUE(CreateComObject<ITestValue>(TestClass, IID_ITestValue));
+  EXPECT_EQ((std::vector<TLocalServer>{{"/usr/bin/merivo-test", "com.talvane.MerivoTest"}}), activator.Started);
+  EXPECT_EQ(&activator, SetLocalServerActivator(nullptr));
+  if (old)
+    setenv("XDG_DATA_DIRS", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_DIRS");
+}
+
 TEST_F(ClassRegistry, UsesTheHomeConfigurationWhenTheVariableIsNotAbsolute) {
   setenv("XDG_CONFIG_HOME", "relative/config", 1);
   const char* home = std::getenv("HOME");

@@ -1,0 +1,112 @@
+#include "transport/LocalServerRegistration.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "foundation/HResultMessages.h"
+#include "platform/Guid.h"
+#include "platform/ReplaceFile.h"
+
+namespace merivo {
+namespace {
+
+std::string Lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return text;
+}
+
+// The switch an argument names, if it is one of ours.
+std::optional<TLocalServerStart> SwitchOf(const std::string& argument) {
+  if (argument.size() < 2 || (argument.front() != '/' && argument.front() != '-')) return std::nullopt;
+  const std::string name = Lowered(argument.substr(1));
+  if (name == "regserver") return TLocalServerStart::RegServer;
+  if (name == "unregserver") return TLocalServerStart::UnregServer;
+  if (name == "automation" || name == "embedding") return TLocalServerStart::Automation;
+  return std::nullopt;
+}
+
+std::string ActivationFile(const std::string& BusName) { return SessionServiceFolder() + "/" + BusName + ".service"; }
+
+// An Exec argument as the bus's shell-like reader takes it back.
+std::string Quoted(const std::string& argument) {
+  const bool plain = !argument.empty() && std::all_of(argument.begin(), argument.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+';
+  });
+  if (plain) return argument;
+  std::string quoted = "'";
+  for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+TLocalServerStart ReadLocalServerStart(const std::vector<std::string>& Arguments) {
+  // Registering wins over a start: "/RegServer /Automation" only registers.
+  TLocalServerStart start = TLocalServerStart::User;
+  for (const std::string& argument : Arguments) {
+    const auto found = SwitchOf(argument);
+    if (!found) continue;
+    if (*found != TLocalServerStart::Automation) return *found;
+    start = *found;
+  }
+  return start;
+}
+
+std::vector<std::string> WithoutLocalServerSwitches(const std::vector<std::string>& Arguments) {
+  std::vector<std::string> rest;
+  for (const std::string& argument : Arguments)
+    if (!SwitchOf(argument)) rest.push_back(argument);
+  return rest;
+}
+
+std::string SessionServiceFolder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  std::string base;
+  if (data && data[0] == '/') {
+    base = data;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home ? home : "") + "/.local/share";
+  }
+  return base + "/dbus-1/services";
+}
+
+std::string ActivationFileText(const TLocalServer& Server) {
+  return "[D-BUS Service]\nName=" + Server.BusName + "\nExec=" + Quoted(Server.Program) + " /Automation\n";
+}
+
+HRESULT RegisterLocalServerClass(const TGUID& Clsid, const std::string& Description, const TLocalServer& Server) {
+  HRESULT result = RegisterLocalServer(Clsid, Description, Server);
+  if (FAILED(result)) return result;
+  result = ReplaceFileContents(ActivationFile(Server.BusName), ActivationFileText(Server));
+  if (FAILED(result)) UnregisterLocalServer(Clsid);
+  return result;
+}
+
+HRESULT UnregisterLocalServerClass(const TGUID& Clsid, const std::string& BusName) {
+  if (!IsWellKnownBusName(BusName)) return E_INVALIDARG;
+  const HRESULT registration = UnregisterLocalServer(Clsid);
+  const HRESULT activation = RemoveFileIfPresent(ActivationFile(BusName));
+  return FAILED(registration) ? registration : activation;
+}
+
+std::optional<int> RunLocalServerRegistration(const std::vector<std::string>& Arguments, const TGUID& Clsid,
+                                              const std::string& Description, const std::string& BusName,
+                                              std::ostream& Errors) {
+  const TLocalServerStart start = ReadLocalServerStart(Arguments);
+  if (start != TLocalServerStart::RegServer && start != TLocalServerStart::UnregServer) return std::nullopt;
+  HRESULT result;
+  if (start == TLocalServerStart::RegServer) {
+    const std::string program = RunningProgramPath();
+    result = program.empty() ? E_FAIL : RegisterLocalServerClass(Clsid, Description, {program, BusName});
+  } else {
+    result = UnregisterLocalServerClass(Clsid, BusName);
+  }
+  if (SUCCEEDED(result)) return 0;
+  Errors << (start == TLocalServerStart::RegServer ? "Cannot register " : "Cannot unregister ") << Description
+         << " (class " << FormatGUID(Clsid) << "): " << SystemErrorMessage(result) << '\n';
+  return 1;
+}
+
+}  // namespace merivo
