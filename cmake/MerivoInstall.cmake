@@ -54,20 +54,33 @@ endfunction()
 # processes through the session bus under `bus_name`. Installs the class's
 # system-wide registration (read after the user's own, as for in-process
 # servers) and the bus's activation file, which starts the program with
-# "/Automation" when a host asks for the name. Both files belong to the
-# installation, so removing the package unregisters the server.
+# "/Automation" when a host asks for the name. Further classes the program
+# serves on the same name follow as pairs: [clsid description]...
+# The files belong to the installation, so removing the package
+# unregisters the server.
 function(merivo_install_local_server target clsid bus_name description)
+  list(LENGTH ARGN extra)
+  math(EXPR odd "${extra} % 2")
+  if(odd)
+    message(FATAL_ERROR "merivo_install_local_server(${target}): each further class needs a clsid and a description")
+  endif()
   get_property(installed GLOBAL PROPERTY MERIVO_INSTALLED_PROGRAMS)
   if(NOT target IN_LIST installed)
     merivo_install_program(${target})
   endif()
-  string(TOUPPER "${clsid}" clsid)
-  install(CODE "
-    set(program \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>\")
-    set(registration \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MERIVO_INSTALL_CLASSESDIR}/${clsid}.conf\")
-    set(service \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/dbus-1/services/${bus_name}.service\")
+  set(registrations "")
+  set(classes "${clsid}" "${description}" ${ARGN})
+  while(classes)
+    list(POP_FRONT classes class_id class_description)
+    string(TOUPPER "${class_id}" class_id)
+    string(APPEND registrations "
+    set(registration \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MERIVO_INSTALL_CLASSESDIR}/${class_id}.conf\")
     message(STATUS \"Installing: \${registration}\")
-    file(WRITE \"\${registration}\" \"Description=${description}\\nLocalServer=\${program}\\nBusName=${bus_name}\\n\")
+    file(WRITE \"\${registration}\" \"Description=${class_description}\\nLocalServer=\${program}\\nBusName=${bus_name}\\n\")")
+  endwhile()
+  install(CODE "
+    set(program \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>\")${registrations}
+    set(service \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/dbus-1/services/${bus_name}.service\")
     message(STATUS \"Installing: \${service}\")
     file(WRITE \"\${service}\" \"[D-BUS Service]\\nName=${bus_name}\\nExec=\${program} /Automation\\n\")
   ")

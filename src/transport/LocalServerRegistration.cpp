@@ -91,22 +91,47 @@ HRESULT UnregisterLocalServerClass(const TGUID& Clsid, const std::string& BusNam
   return FAILED(registration) ? registration : activation;
 }
 
-std::optional<int> RunLocalServerRegistration(const std::vector<std::string>& Arguments, const TGUID& Clsid,
-                                              const std::string& Description, const std::string& BusName,
+std::optional<int> RunLocalServerRegistration(const std::vector<std::string>& Arguments,
+                                              std::span<const TServedClass> Classes, const std::string& BusName,
                                               std::ostream& Errors) {
   const TLocalServerStart start = ReadLocalServerStart(Arguments);
   if (start != TLocalServerStart::RegServer && start != TLocalServerStart::UnregServer) return std::nullopt;
-  HRESULT result;
+  const auto report = [&](const TServedClass& Class, HRESULT Result) {
+    Errors << (start == TLocalServerStart::RegServer ? "Cannot register " : "Cannot unregister ") << Class.Description
+           << " (class " << FormatGUID(Class.Clsid) << "): " << SystemErrorMessage(Result) << '\n';
+  };
+  int exitCode = 0;
   if (start == TLocalServerStart::RegServer) {
     const std::string program = RunningProgramPath();
-    result = program.empty() ? E_FAIL : RegisterLocalServerClass(Clsid, Description, {program, BusName});
+    for (size_t index = 0; index < Classes.size(); ++index) {
+      const HRESULT result =
+          program.empty() ? E_FAIL : RegisterLocalServerClass(Classes[index].Clsid, Classes[index].Description,
+                                                              {program, BusName});
+      if (SUCCEEDED(result)) continue;
+      // A program registered for some of its classes only would be started
+      // for them and not found for the rest: none stays.
+      for (size_t done = 0; done < index; ++done) UnregisterLocalServerClass(Classes[done].Clsid, BusName);
+      report(Classes[index], result);
+      return 1;
+    }
   } else {
-    result = UnregisterLocalServerClass(Clsid, BusName);
+    // Every class goes that can, whatever another one answered.
+    for (const TServedClass& Class : Classes) {
+      const HRESULT result = UnregisterLocalServerClass(Class.Clsid, BusName);
+      if (FAILED(result)) {
+        report(Class, result);
+        exitCode = 1;
+      }
+    }
   }
-  if (SUCCEEDED(result)) return 0;
-  Errors << (start == TLocalServerStart::RegServer ? "Cannot register " : "Cannot unregister ") << Description
-         << " (class " << FormatGUID(Clsid) << "): " << SystemErrorMessage(result) << '\n';
-  return 1;
+  return exitCode;
+}
+
+std::optional<int> RunLocalServerRegistration(const std::vector<std::string>& Arguments, const TGUID& Clsid,
+                                              const std::string& Description, const std::string& BusName,
+                                              std::ostream& Errors) {
+  const TServedClass served[] = {{Clsid, Description}};
+  return RunLocalServerRegistration(Arguments, served, BusName, Errors);
 }
 
 }  // namespace merivo

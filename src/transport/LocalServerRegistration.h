@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,21 @@ std::string ActivationFileText(const TLocalServer& Server);
 HRESULT RegisterLocalServerClass(const TGUID& Clsid, const std::string& Description, const TLocalServer& Server);
 HRESULT UnregisterLocalServerClass(const TGUID& Clsid, const std::string& BusName);
 
-// For the program's entry: does what "/RegServer" or "/UnregServer" asks,
-// for this program (its own executable) on `BusName`, and answers the exit
-// code (0, or 1 with the reason written to `Errors`); nothing for any other
-// start.
+// A class a local server serves, as its registration names it.
+struct TServedClass {
+  TGUID Clsid;
+  std::string Description;
+};
+
+// For the program's entry: does what "/RegServer" or "/UnregServer" asks
+// for every class in `Classes`, all served by this program (its own
+// executable) on `BusName`, and answers the exit code (0, or 1 with the
+// reason written to `Errors`); nothing for any other start. Registering
+// stops at the first class that fails and takes back the others.
+std::optional<int> RunLocalServerRegistration(const std::vector<std::string>& Arguments,
+                                              std::span<const TServedClass> Classes, const std::string& BusName,
+                                              std::ostream& Errors);
+// The same for a program that serves one class.
 std::optional<int> RunLocalServerRegistration(const std::vector<std::string>& Arguments, const TGUID& Clsid,
                                               const std::string& Description, const std::string& BusName,
                                               std::ostream& Errors);

@@ -2,10 +2,12 @@
 // Reaching objects that another process serves on the session bus.
 //
 // Proxies answer every slot of ITaskModule, ITaskModuleHost1,
-// ITaskModuleEventLogger and IClassFactory; results, error texts and out
-// values arrive as the object gave them, and streams travel as bytes. An
-// interface pointer passed as an argument (the host given to SetHost) is
-// served by the caller to that peer alone and arrives as a proxy.
+// ITaskModuleEventLogger, IClassFactory, IEndoscopeTextureEditor and
+// IEndoscopeTextureData; results, error texts and out values arrive as the
+// object gave them, and streams travel as bytes. An interface pointer
+// passed as an argument (the host given to SetHost, the data object given
+// to Edit) is served by the caller to that peer alone and arrives as a
+// proxy.
 //
 // Calls wait in a local event loop that keeps serving the other side's
 // calls, so they nest; all of this runs on the thread of the application's

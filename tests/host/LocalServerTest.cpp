@@ -93,6 +93,33 @@ TEST(LocalServerRegistration, RegistersThisProgramByItsSwitches) {
             errors.str());
 }
 
+TEST(LocalServerRegistration, RegistersEveryClassTheProgramServesOrNone) {
+  constexpr TGUID SecondClass = MakeGUID("{0C6F3B1E-8D52-4A77-9E10-3A4B5C6D7E02}");
+  const TServedClass classes[] = {{TestClass, "Merivo Test"}, {SecondClass, "Second Test"}};
+  const std::string busName = "com.talvane.MerivoTwoClassTest";
+  const TLocalServer server{RunningProgramPath(), busName};
+  std::ostringstream errors;
+  EXPECT_EQ(0, RunLocalServerRegistration({"/RegServer"}, classes, busName, errors));
+  EXPECT_EQ(server, RegisteredLocalServer(TestClass));
+  EXPECT_EQ(server, RegisteredLocalServer(SecondClass));
+  EXPECT_TRUE(std::filesystem::exists(ActivationFileOf(busName)));
+  EXPECT_EQ(0, RunLocalServerRegistration({"/UnregServer"}, classes, busName, errors));
+  EXPECT_EQ(std::nullopt, RegisteredLocalServer(TestClass));
+  EXPECT_EQ(std::nullopt, RegisteredLocalServer(SecondClass));
+  EXPECT_FALSE(std::filesystem::exists(ActivationFileOf(busName)));
+  EXPECT_EQ("", errors.str());
+
+  // A folder where the second registration should go: it cannot be written,
+  // and the first is taken back with the activation file.
+  std::filesystem::create_directories(RegistrationOf(SecondClass) / "in the way");
+  EXPECT_EQ(1, RunLocalServerRegistration({"/RegServer"}, classes, busName, errors));
+  std::filesystem::remove_all(RegistrationOf(SecondClass));
+  EXPECT_EQ(std::nullopt, RegisteredLocalServer(TestClass));
+  EXPECT_FALSE(std::filesystem::exists(ActivationFileOf(busName)));
+  EXPECT_TRUE(errors.str().starts_with("Cannot register Second Test (class {0C6F3B1E-8D52-4A77-9E10-3A4B5C6D7E02}): "))
+      << errors.str();
+}
+
 TEST(LocalServerRegistration, LeavesNoHalfRegistrationBehind) {
   // A file where the bus's folder should be: the activation file cannot be
   // written, so the registration that would name a server the bus cannot

@@ -20,6 +20,9 @@ expected=$'Description=Merivo viewer control\nInprocServer=/opt/merivo/lib/meriv
 registration="$root/share/merivo/classes/{9C1D2E3F-4A5B-4C6D-8E7F-0A1B2C3D4E5F}.conf"
 expected=$'Description=Merivo editor\nLocalServer=/opt/merivo/bin/merivo-editor\nBusName=org.example.MerivoEditor'
 [ "$(cat "$registration")" = "$expected" ] || fail "local server registration reads:"$'\n'"$(cat "$registration")"
+registration="$root/share/merivo/classes/{2E4F6A8C-1B3D-4F5A-9C7E-0D2B4F6A8C1E}.conf"
+expected=$'Description=Texture editor\nLocalServer=/opt/merivo/bin/merivo-editor\nBusName=org.example.MerivoEditor'
+[ "$(cat "$registration")" = "$expected" ] || fail "second class's registration reads:"$'\n'"$(cat "$registration")"
 service="$root/share/dbus-1/services/org.example.MerivoEditor.service"
 expected=$'[D-BUS Service]\nName=org.example.MerivoEditor\nExec=/opt/merivo/bin/merivo-editor /Automation'
 [ "$(cat "$service")" = "$expected" ] || fail "service file reads:"$'\n'"$(cat "$service")"

@@ -28,6 +28,8 @@ TEST(SlotTables, EveryEntryStandsAtItsOperationsSlot) {
   ExpectTableAtSlots<ITaskModuleHost1>();
   ExpectTableAtSlots<ITaskModuleEventLogger>();
   ExpectTableAtSlots<IClassFactory>();
+  ExpectTableAtSlots<IEndoscopeTextureEditor>();
+  ExpectTableAtSlots<IEndoscopeTextureData>();
   // Every slot of the host, up to the last, crosses.
   EXPECT_EQ(52, transport::SlotCount<ITaskModuleHost1>);
   EXPECT_EQ(transport::CreateInstanceSlot, SlotOf(&IClassFactory::CreateInstance));

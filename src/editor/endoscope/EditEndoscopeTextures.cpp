@@ -13,8 +13,8 @@
 
 #include <iterator>
 
-#include "editor/endoscope/EndoscopeTextureData.h"
 #include "editor/endoscope/TextureStrip.h"
+#include "endoscope/EndoscopeTextureInterfaces.h"
 #include "foundation/streams/MemoryStream.h"
 #include "ui/Dialogs.h"
 #include "ui/EditInteger.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <tuple>
 
+#include "endoscope/EndoscopeTextureInterfaces.h"
 #include "platform/IClassFactory.h"
 #include "taskmodule/TaskModuleInterfaces.h"
 
@@ -67,6 +68,22 @@ struct TInterfaceSlots<IClassFactory> {
 };
 
 inline constexpr int32_t CreateInstanceSlot = 3;
+
+// Slot 6 takes a variant, which does not cross: it is answered on the
+// caller's side, as the operation is not implemented.
+template <>
+struct TInterfaceSlots<IEndoscopeTextureEditor> {
+  using I = IEndoscopeTextureEditor;
+  static constexpr int32_t FirstSlot = 3;
+  static constexpr auto Methods = std::tuple{&I::Edit, &I::Reserved4, &I::Reserved5};
+};
+
+template <>
+struct TInterfaceSlots<IEndoscopeTextureData> {
+  using I = IEndoscopeTextureData;
+  static constexpr int32_t FirstSlot = 3;
+  static constexpr auto Methods = std::tuple{&I::Reserved3, &I::GetData, &I::SetData};
+};
 
 template <class I>
 constexpr int32_t SlotCount = std::tuple_size_v<decltype(TInterfaceSlots<I>::Methods)>;

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "endoscope/EndoscopeTextureInterfaces.h"
 #include "platform/ComObject.h"
 #include "taskmodule/TaskModuleInterfaces.h"
 #include "transport/TransportResults.h"
@@ -157,6 +158,26 @@ class TClassFactoryProxy final : public TInterfaceProxy<IClassFactory> {
   HRESULT LockServer(int32_t lock) override { return Forward<4>(lock); }
 };
 
+class TTextureEditorProxy final : public TInterfaceProxy<IEndoscopeTextureEditor> {
+ public:
+  using TInterfaceProxy::TInterfaceProxy;
+  HRESULT Edit(TWindowHandle ParentWindow, IEndoscopeTextureData* Data) override {
+    return Forward<3>(ParentWindow, Data);
+  }
+  HRESULT Reserved4() override { return Forward<4>(); }
+  HRESULT Reserved5(TGUID* Value) override { return Forward<5>(Value); }
+  // A variant does not cross.
+  HRESULT Reserved6(const void*) override { return E_NOTIMPL; }
+};
+
+class TTextureDataProxy final : public TInterfaceProxy<IEndoscopeTextureData> {
+ public:
+  using TInterfaceProxy::TInterfaceProxy;
+  HRESULT Reserved3() override { return Forward<3>(); }
+  HRESULT GetData(IStream* Stream) override { return Forward<4>(Stream); }
+  HRESULT SetData(IStream* Stream) override { return Forward<5>(Stream); }
+};
+
 class TRemoteObject final : public TComObject<IUnknown> {
  public:
   TRemoteObject(TBusEndpoint& Endpoint, QString Peer, uint64_t ObjectID, std::vector<TGUID> Interfaces)
@@ -187,6 +208,8 @@ class TRemoteObject final : public TComObject<IUnknown> {
     if (iid == IID_ITaskModuleHost1) return static_cast<ITaskModuleHost1*>(&host);
     if (iid == IID_ITaskModuleEventLogger) return static_cast<ITaskModuleEventLogger*>(&logger);
     if (iid == IID_IClassFactory) return static_cast<IClassFactory*>(&factory);
+    if (iid == IID_IEndoscopeTextureEditor) return static_cast<IEndoscopeTextureEditor*>(&textureEditor);
+    if (iid == IID_IEndoscopeTextureData) return static_cast<IEndoscopeTextureData*>(&textureData);
     return TComObject::FindInterface(iid);
   }
   void BeforeDestruction() noexcept override {
@@ -204,6 +227,8 @@ class TRemoteObject final : public TComObject<IUnknown> {
   THostProxy host{*this};
   TEventLoggerProxy logger{*this};
   TClassFactoryProxy factory{*this};
+  TTextureEditorProxy textureEditor{*this};
+  TTextureDataProxy textureData{*this};
 };
 
 template <class I>

@@ -4,7 +4,8 @@
 // in part into a local, passes the local to the object and sends the out
 // part back. The kind follows from the parameter's type alone.
 //
-//   value (int32_t, WordBool, TGUID, const std::u16string&)  in only
+//   value (int32_t, WordBool, uint64_t, TGUID, const std::u16string&)  in
+//       only
 //   T* (int32_t*, WordBool*, HWND*, TGUID*, std::u16string*)  out; a null
 //       pointer reaches the object as null
 //   IStream*   the content and position go; what the callee wrote (and
@@ -12,12 +13,15 @@
 //   IStream**  out: the stream's content and position
 //   IUnknown*  null, a stream (as IStream*), or any other object, which is
 //       exported for the peer and arrives as a proxy
+//   IEndoscopeTextureData*  null, or the object exported for the peer; it
+//       arrives as a proxy, and an object without the interface is refused
 
 #include <cstdint>
 #include <string>
 #include <tuple>
 #include <type_traits>
 
+#include "endoscope/EndoscopeTextureInterfaces.h"
 #include "platform/ComPtr.h"
 #include "platform/IStream.h"
 #include "transport/internal/BusEndpoint.h"
@@ -221,12 +225,37 @@ struct TUnknownParam {
   }
 };
 
+// An interface pointer of the kind I: the callee receives the proxy's I.
+template <class I>
+struct TInterfaceParam {
+  struct Local {
+    ComPtr<I> Object;
+  };
+  static HRESULT Send(TWireWriter& Writer, TMarshalContext& Context, I* Object) {
+    Writer.Number<uint8_t>(Object != nullptr);
+    if (Object) Context.Endpoint.WriteReference(Writer, Object, Context.Peer);
+    return S_OK;
+  }
+  static void Receive(TWireReader&, TMarshalContext&, I*) {}
+  static void Clear(I*) {}
+  static void Read(TWireReader& Reader, TMarshalContext& Context, Local& Value) {
+    if (Reader.Number<uint8_t>() == 0) return;
+    ComPtr<IUnknown> proxy = Context.Endpoint.ReadReference(Reader, Context.Peer);
+    if (proxy) Value.Object = proxy.As<I>(TInterfaceInfo<I>::IID);
+    if (!Value.Object) Reader.Fail();
+  }
+  static I* Pass(Local& Value) { return Value.Object.Get(); }
+  static HRESULT Write(TWireWriter&, TMarshalContext&, Local&) { return S_OK; }
+};
+
 template <class T>
 struct TParam;
 template <>
 struct TParam<int16_t> : TValueParam<int16_t> {};
 template <>
 struct TParam<int32_t> : TValueParam<int32_t> {};
+template <>
+struct TParam<uint64_t> : TValueParam<uint64_t> {};
 template <>
 struct TParam<TGUID> : TValueParam<TGUID> {};
 template <>
@@ -247,6 +276,8 @@ template <>
 struct TParam<IStream**> : TStreamOutParam {};
 template <>
 struct TParam<IUnknown*> : TUnknownParam {};
+template <>
+struct TParam<IEndoscopeTextureData*> : TInterfaceParam<IEndoscopeTextureData> {};
 
 // The caller's side of one slot: P... are the slot's parameter types.
 template <class Params>

@@ -8,8 +8,9 @@
 
 namespace merivo::transport {
 
-const TGUID RemoteInterfaces[RemoteInterfaceCount] = {IID_ITaskModule, IID_ITaskModuleHost1,
-                                                      IID_ITaskModuleEventLogger, IID_IClassFactory};
+const TGUID RemoteInterfaces[RemoteInterfaceCount] = {
+    IID_ITaskModule,       IID_ITaskModuleHost1,          IID_ITaskModuleEventLogger,
+    IID_IClassFactory,     IID_IEndoscopeTextureEditor,   IID_IEndoscopeTextureData};
 
 namespace {
 
@@ -52,6 +53,8 @@ TStubFunction FindStub(const TGUID& Iid, int32_t Slot) {
   if (Iid == IID_ITaskModuleHost1) return StubOf<ITaskModuleHost1>(Slot);
   if (Iid == IID_ITaskModuleEventLogger) return StubOf<ITaskModuleEventLogger>(Slot);
   if (Iid == IID_IClassFactory) return Slot == CreateInstanceSlot ? &RunCreateInstance : StubOf<IClassFactory>(Slot);
+  if (Iid == IID_IEndoscopeTextureEditor) return StubOf<IEndoscopeTextureEditor>(Slot);
+  if (Iid == IID_IEndoscopeTextureData) return StubOf<IEndoscopeTextureData>(Slot);
   return nullptr;
 }
 

@@ -20,7 +20,7 @@ using TStubFunction = HRESULT (*)(void* Interface, TWireReader& Reader, TWireWri
 TStubFunction FindStub(const TGUID& Iid, int32_t Slot);
 
 // The interfaces an exported object may be reached by, besides IUnknown.
-inline constexpr int RemoteInterfaceCount = 4;
+inline constexpr int RemoteInterfaceCount = 6;
 extern const TGUID RemoteInterfaces[RemoteInterfaceCount];
 
 }  // namespace merivo::transport
