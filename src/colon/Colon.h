@@ -124,7 +124,8 @@ class TColon : public TORVObject {
   // Advances every node by Dt. Any failure is E_ORV_ProgramError "Error moving
   // colon nodes." and leaves every node as it was.
   void Integrate(float Dt);
-  const TColonSegment& GetSegment(int32_t Index) const;
+  // With its curves current.
+  const TColonSegment& GetSegment(int32_t Index);
 
   // ---- Centre line (Segment outside 0..SegmentCount - 1 raises E_ORV_InvalidArg) ----
   TVector3D SegmentPoint(int32_t Segment, float T);

@@ -8,8 +8,9 @@
 
 namespace merivo {
 
-const TColonSegment& TColon::GetSegment(int32_t Index) const {
+const TColonSegment& TColon::GetSegment(int32_t Index) {
   CheckSegmentIndex(Index);
+  UpdateCurves();
   return Segments[Index];
 }
 

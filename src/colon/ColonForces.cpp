@@ -28,8 +28,9 @@ void TColon::RebuildCurves() {
   CurvesValid = true;
 }
 
+// The forces need no curves; the centre-line and wall queries build them
+// when they are asked, so a step of the colon alone never does.
 void TColon::ComputeForces() {
-  UpdateCurves();
   for (int32_t s = 0; s < SegmentCount; ++s) ComputeSegmentForces(s);
   for (int32_t s = 0; s < SegmentCount; ++s) {
     const TColonSegment& segment = Segments[s];

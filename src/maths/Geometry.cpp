@@ -22,11 +22,6 @@ float DistanceToSegment(const TVector3D& P, const TVector3D& A, const TVector3D&
   return Distance(P, NearestPointOnSegment(P, A, B));
 }
 
-TVector3D ProjectOntoLine(const TVector3D& P, const TVector3D& A, const TVector3D& D) {
-  const double along = Dot(Difference(P, A), Widen(D));
-  return Round3(A.X + along * D.X, A.Y + along * D.Y, A.Z + along * D.Z);
-}
-
 bool IsPointOverTriangle(const TVector3D& P, const TVector3D& V0, const TVector3D& V1, const TVector3D& V2,
                          float MaxDistance, TVector3D& Normal, float& Height) {
   const TVector3DDouble edge01 = Difference(V1, V0);

@@ -10,8 +10,13 @@ TVector3D NearestPointOnSegment(const TVector3D& P, const TVector3D& A, const TV
 
 float DistanceToSegment(const TVector3D& P, const TVector3D& A, const TVector3D& B);
 
-// P projected onto the line through A along the unit direction D.
-TVector3D ProjectOntoLine(const TVector3D& P, const TVector3D& A, const TVector3D& D);
+// P projected onto the line through A along the unit direction D. Inline: the
+// endoscope coupling projects every sample outside the colon onto the entry
+// axis, every step.
+inline TVector3D ProjectOntoLine(const TVector3D& P, const TVector3D& A, const TVector3D& D) {
+  const double along = internal::Dot(internal::Difference(P, A), internal::Widen(D));
+  return internal::Round3(A.X + along * D.X, A.Y + along * D.Y, A.Z + along * D.Z);
+}
 
 // True when P lies on the front side of triangle V0 V1 V2 (anticlockwise seen
 // from the front), no higher than MaxDistance above its plane, and over its

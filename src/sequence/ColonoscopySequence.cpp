@@ -1,5 +1,8 @@
 #include "sequence/ColonoscopySequence.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "colon/Colon.h"
 #include "endoscope/Colonoscopy.h"
 #include "endoscope/Endoscope.h"
@@ -15,7 +18,8 @@ TColonoscopySequence::TColonoscopySequence()
       ColonWallTextureData(CreateMemoryStream()),
       MesenteryTextureData(CreateMemoryStream()),
       BackgroundBitmapData(CreateMemoryStream()),
-      ColonTemplate(std::make_unique<TColonTemplate>()),
+      // Clear below zeroes it.
+      ColonTemplate(std::make_unique_for_overwrite<TColonTemplate>()),
       Frames(std::make_unique<TColonoscopySequenceNodes>()),
       Colon(std::make_unique<TColon>()),
       Endoscope(std::make_unique<TEndoscope>()),
@@ -43,8 +47,11 @@ void TColonoscopySequence::Clear() {
   BackgroundBitmapFileName.clear();
   HasMesenteryTexture = false;
   HasBackgroundBitmap = false;
-  // A new animation must not inherit ring outlines of the one before.
-  *ColonTemplate = TColonTemplate();
+  // A new animation must not inherit ring outlines of the one before. Zeroed
+  // in place: assigning a value-initialised template builds and copies a
+  // 24 KB temporary.
+  static_assert(std::is_trivially_copyable_v<TColonTemplate>);
+  std::memset(static_cast<void*>(ColonTemplate.get()), 0, sizeof(TColonTemplate));
   SetDefaults();
 }
 

@@ -7,6 +7,8 @@
 
 #include "colon/Colon.h"
 #include "foundation/Exceptions.h"
+#include "maths/Curves.h"
+#include "maths/Geometry.h"
 #include "maths/Rotations.h"
 #include "ColonFixture.h"
 
@@ -129,6 +131,28 @@ TEST(ColonIntegrate, FailingStepLeavesEveryNodeAsItWas) {
       EXPECT_EQ(colon->GetNode(i).Placement, before[i].Placement);
       EXPECT_EQ(colon->GetNode(i).Velocity, before[i].Velocity);
     }
+  }
+}
+
+// Steps leave the curves to be built when they are asked for; whoever asks
+// after a step gets the curves of the nodes where they now are.
+TEST(ColonIntegrate, CurvesAskedForAfterStepsFollowTheNodes) {
+  auto colon = MakeColon({.Segments = 3});
+  colon->SetNodePlacement(2, NodeAt(0.01f, 0, 0.06f, NormalizeVector({0.3f, 0, 1})));
+  colon->GetCentrelineCurve(0);  // curves of the starting shape
+  for (int step = 0; step < 5; ++step) {
+    colon->ClearForces();
+    colon->ComputeForces();
+    colon->AddNodeForce(3, {0.5f, -0.2f, 0});
+    colon->Integrate(Dt);
+  }
+  for (int32_t s = 0; s < colon->GetSegmentCount(); ++s) {
+    const TPlacement a = colon->GetNodePlacement(s);
+    const TPlacement b = colon->GetNodePlacement(s + 1);
+    const TCubicCurve expected =
+        MakeHermiteCurve(a.Position, a.Direction, b.Position, b.Direction, Distance(a.Position, b.Position));
+    EXPECT_EQ(colon->GetSegment(s).Curve, expected) << "segment " << s;
+    EXPECT_EQ(colon->GetCentrelineCurve(s), expected) << "segment " << s;
   }
 }
 

@@ -16,10 +16,15 @@ static_assert(MaxColonNodes <= 128, "a segment's candidate nodes are one 128-bit
 
 using TNodeMask = unsigned __int128;
 
+// How far P stands in front of the plane through the node at N across its
+// direction (scaled by the direction's length).
+inline float PlaneSide(const TVector3D& P, const TPlacement& N) {
+  return DotProduct(SubtractVectors(P, N.Position), N.Direction);
+}
+
 // Both end planes of the segment from A to B face the node at P.
 inline bool BetweenEndPlanes(const TVector3D& P, const TPlacement& A, const TPlacement& B) {
-  return !(DotProduct(SubtractVectors(P, A.Position), A.Direction) < 0) &&
-         !(DotProduct(SubtractVectors(P, B.Position), B.Direction) > 0);
+  return !(PlaneSide(P, A) < 0) && !(PlaneSide(P, B) > 0);
 }
 
 inline TVector3D SegmentAxis(const TColonNode* Nodes, int32_t Segment) {
@@ -42,7 +47,17 @@ inline void PushOffAxis(TColonNode* Nodes, int32_t h, int32_t s, const TVector3D
 
 inline bool IsFinite(const TVector3D& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
 
-inline double Component(const TVector3D& V, int Axis) { return Axis == 0 ? V.X : Axis == 1 ? V.Y : V.Z; }
+constexpr float TVector3D::*AxisMembers[3] = {&TVector3D::X, &TVector3D::Y, &TVector3D::Z};
+
+// A member pointer rather than a choice, so that loops over the axes unroll
+// into plain loads.
+inline double Component(const TVector3D& V, int Axis) { return V.*AxisMembers[Axis]; }
+
+// The length of a node's direction, which both segments at the node need.
+inline double DirectionSize(const TPlacement& P) {
+  const TVector3D& D = P.Direction;
+  return std::sqrt(double(D.X) * D.X + double(D.Y) * D.Y + double(D.Z) * D.Z);
+}
 
 // A box that holds every point that can interact with a segment, or none
 // when the segment's reach is unbounded.
@@ -59,7 +74,8 @@ struct TReachBox {
 // with ca = e.DA, cb = e.DB. Slack bounds every rounding of those
 // computations. With both ends turned forward along the chord (ca, cb > 0)
 // that bounds t on both sides; otherwise the region is unbounded.
-TReachBox ReachBox(const TPlacement& A, const TPlacement& B, double Reach, double Slack) {
+// sizeA and sizeB are DirectionSize of A and B.
+TReachBox ReachBox(const TPlacement& A, const TPlacement& B, double sizeA, double sizeB, double Reach, double Slack) {
   TReachBox box;
   const double chord[3] = {double(B.Position.X) - A.Position.X, double(B.Position.Y) - A.Position.Y,
                            double(B.Position.Z) - A.Position.Z};
@@ -67,15 +83,14 @@ TReachBox ReachBox(const TPlacement& A, const TPlacement& B, double Reach, doubl
   if (!(length > 0.0)) return box;
   const double e[3] = {chord[0] / length, chord[1] / length, chord[2] / length};
 
-  const auto across = [&](const TVector3D& D, double& along, double& size) {
-    size = std::sqrt(double(D.X) * D.X + double(D.Y) * D.Y + double(D.Z) * D.Z);
+  const auto across = [&](const TVector3D& D, double size, double& along) {
     along = e[0] * D.X + e[1] * D.Y + e[2] * D.Z;
     // The sideways part of D, rounded up.
     return std::sqrt(std::max(0.0, size * size - along * along)) + 1e-6 * size;
   };
-  double ca, sizeA, cb, sizeB;
-  const double sa = across(A.Direction, ca, sizeA);
-  const double sb = across(B.Direction, cb, sizeB);
+  double ca, cb;
+  const double sa = across(A.Direction, sizeA, ca);
+  const double sb = across(B.Direction, sizeB, cb);
   // Nearly across the chord, the bound grows without limit.
   if (!(ca > 1e-3 * sizeA) || !(cb > 1e-3 * sizeB)) return box;
 
@@ -191,8 +206,12 @@ void AddCollisionPreventionForces(TColonNode* Nodes, int32_t SegmentCount, const
 
   const TSlabIndex slabs(Nodes, nodeCount);
   std::array<uint64_t, MaxColonNodes> candidates{};  // per node, the segments it may interact with
+  double sizeAtStart = DirectionSize(Nodes[0].Placement);
   for (int32_t s = 0; s < SegmentCount; ++s) {
-    const TReachBox box = ReachBox(Nodes[s].Placement, Nodes[s + 1].Placement, reach, slack);
+    const double sizeAtEnd = DirectionSize(Nodes[s + 1].Placement);
+    const TReachBox box =
+        ReachBox(Nodes[s].Placement, Nodes[s + 1].Placement, sizeAtStart, sizeAtEnd, reach, slack);
+    sizeAtStart = sizeAtEnd;
     const TNodeMask inside = box.Bounded ? slabs.NodesIn(box) : ~TNodeMask(0);
     const uint64_t bit = uint64_t(1) << s;
     for (uint64_t word = static_cast<uint64_t>(inside); word != 0; word &= word - 1) {
@@ -206,14 +225,22 @@ void AddCollisionPreventionForces(TColonNode* Nodes, int32_t SegmentCount, const
   }
 
   // The all-pairs loop over the candidates alone, in its order. A segment's
-  // axis is worked out the first time a node passes its end planes.
+  // axis is worked out the first time a node passes its end planes. The end
+  // plane of segment s is the start plane of segment s + 1: a node's side of
+  // it is kept for the next candidate (forces move, positions do not).
   std::array<TVector3D, MaxColonSegments> axes;
   uint64_t axisKnown = 0;
   for (int32_t h = 0; h < nodeCount; ++h) {
     const TVector3D p = Nodes[h].Placement.Position;
+    int32_t sideKnownFor = -1;  // the node whose plane side holds
+    float side = 0.0f;
     for (uint64_t word = candidates[h] & ~AdjacentSegments(h, SegmentCount); word != 0; word &= word - 1) {
       const int32_t s = std::countr_zero(word);
-      if (!BetweenEndPlanes(p, Nodes[s].Placement, Nodes[s + 1].Placement)) continue;
+      const float startSide = sideKnownFor == s ? side : PlaneSide(p, Nodes[s].Placement);
+      if (startSide < 0) continue;
+      side = PlaneSide(p, Nodes[s + 1].Placement);
+      sideKnownFor = s + 1;
+      if (side > 0) continue;
       if (!(axisKnown >> s & 1)) {
         axes[s] = SegmentAxis(Nodes, s);
         axisKnown |= uint64_t(1) << s;
