@@ -201,17 +201,22 @@ HRESULT CreateComObject(const TGUID& clsid, const TGUID& iid, void** object) {
   return factory->CreateInstance(nullptr, iid, object);
 }
 
-std::string ClassRegistrationFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string base;
-  if (config && config[0] == '/') {
-    base = config;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home ? home : "") + "/.config";
-  }
-  return base + "/merivo/classes";
+namespace {
+
+// A user's base folder: `Variable` when it is absolute, otherwise the
+// standard place below the home folder.
+std::string UserBaseFolder(const char* Variable, const char* BelowHome) {
+  const char* value = std::getenv(Variable);
+  if (value && value[0] == '/') return value;
+  const char* home = std::getenv("HOME");
+  return std::string(home ? home : "") + BelowHome;
 }
+
+}  // namespace
+
+std::string ClassRegistrationFolder() { return UserBaseFolder("XDG_CONFIG_HOME", "/.config") + "/merivo/classes"; }
+
+std::string UserDataFolder() { return UserBaseFolder("XDG_DATA_HOME", "/.local/share"); }
 
 namespace {
 

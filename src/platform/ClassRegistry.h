@@ -111,6 +111,10 @@ bool IsWellKnownBusName(std::string_view name);
 // DllRegisterServer registers itself under this path.
 std::string SharedLibraryPathOf(const void* address);
 
+// The user's data folder: $XDG_DATA_HOME when it is absolute, otherwise
+// ~/.local/share.
+std::string UserDataFolder();
+
 // The absolute folders of $XDG_DATA_DIRS, without a final "/".
 std::vector<std::string> SystemDataFolders();
 

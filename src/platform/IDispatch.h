@@ -31,6 +31,7 @@ class IDispatch : public IUnknown {
 template <class Base>
 class TNoLateBinding : public Base {
  public:
+  using Base::Base;
   HRESULT GetTypeInfoCount(uint32_t* count) override {
     if (!count) return E_POINTER;
     *count = 0;

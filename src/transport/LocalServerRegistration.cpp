@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
 #include "foundation/HResultMessages.h"
 #include "platform/Guid.h"
@@ -60,17 +59,7 @@ std::vector<std::string> WithoutLocalServerSwitches(const std::vector<std::strin
   return rest;
 }
 
-std::string SessionServiceFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (data && data[0] == '/') {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home ? home : "") + "/.local/share";
-  }
-  return base + "/dbus-1/services";
-}
+std::string SessionServiceFolder() { return UserDataFolder() + "/dbus-1/services"; }
 
 std::string ActivationFileText(const TLocalServer& Server) {
   return "[D-BUS Service]\nName=" + Server.BusName + "\nExec=" + Quoted(Server.Program) + " /Automation\n";

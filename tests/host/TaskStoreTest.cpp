@@ -10,7 +10,7 @@
 #include <QSqlQuery>
 
 #include "HostTestSupport.h"
-#include "foundation/ExceptionMessages.h"
+#include "support/Sentences.h"
 
 namespace merivo::testing {
 namespace {
@@ -45,15 +45,6 @@ class TaskStore : public THostTest {
   }
   TStoredTask AddDemo(const QString& Name = "Demo") { return Store->AddTask(Name, "The demo colon", Content(DemoAnimation(), "First")); }
 };
-
-std::string Failure(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (...) {
-    return GetExceptionMessage();
-  }
-  return "(no failure)";
-}
 
 TEST_F(TaskStore, KeepsTasksVersionsNotesAndItsUserAcrossStarts) {
   const TStoredTask task = Store->AddTask("Sigmoid loop", "A loop to pass", Content(DemoAnimation(), "First draft"),
@@ -111,14 +102,14 @@ TEST_F(TaskStore, DeletingRenumbersAndKeepsTheOnlyVersion) {
   const TGUID first = Store->LastVersion(task.ID).ID;
   const TStoredVersion second = Store->AddVersion(task.ID, Content("two"));
 
-  EXPECT_EQ(Failure([&] { Store->DeleteVersion(task.ID, Store->LastVersion(other.ID).ID); }),
+  EXPECT_EQ(SentenceOf([&] { Store->DeleteVersion(task.ID, Store->LastVersion(other.ID).ID); }),
             "The task Demo has no version " + FormatGUID(Store->LastVersion(other.ID).ID) + ".");
   Store->DeleteVersion(task.ID, first);
   const std::vector<TStoredVersion> left = Store->Versions(task.ID);
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].ID, second.ID);
   EXPECT_EQ(left[0].Number, 1);
-  EXPECT_EQ(Failure([&] { Store->DeleteVersion(task.ID, second.ID); }),
+  EXPECT_EQ(SentenceOf([&] { Store->DeleteVersion(task.ID, second.ID); }),
             "The only version of the task Demo cannot be deleted.");
   EXPECT_EQ(Store->Versions(task.ID).size(), 1u);
   EXPECT_EQ(Store->Versions(other.ID).size(), 1u);
@@ -130,16 +121,17 @@ TEST_F(TaskStore, TasksAreFoundByNameOrIdentifier) {
   const std::string id = FormatGUID(task.ID);
   for (const std::string& asked : {std::string("Sigmoid loop"), id, id.substr(1, 36), std::string(" Sigmoid loop ")})
     EXPECT_EQ(Store->ResolveTask(QString::fromStdString(asked)).ID, task.ID) << asked;
-  EXPECT_EQ(Failure([&] { Store->ResolveTask("sigmoid loop"); }),
+  EXPECT_EQ(SentenceOf([&] { Store->ResolveTask("sigmoid loop"); }),
             "There is no task named or identified as 'sigmoid loop' in '" + StoreFile.toStdString() + "'.");
   EXPECT_EQ(Store->ResolveVersion(task.ID, "1").ID, Store->LastVersion(task.ID).ID);
-  EXPECT_EQ(Failure([&] { Store->ResolveVersion(task.ID, "2"); }), "The task Sigmoid loop has no version '2'; it has 1.");
+  EXPECT_EQ(SentenceOf([&] { Store->ResolveVersion(task.ID, "2"); }),
+            "The task Sigmoid loop has no version '2'; it has 1.");
 }
 
 TEST_F(TaskStore, AddingATaskRefusesEmptyAndTakenNamesAndChangesNothing) {
   const TStoredTask task = AddDemo();
-  EXPECT_EQ(Failure([&] { AddDemo("  "); }), "A task needs a name.");
-  EXPECT_EQ(Failure([&] { AddDemo(); }), "There is already a task named 'Demo' (" + FormatGUID(task.ID) + ").");
+  EXPECT_EQ(SentenceOf([&] { AddDemo("  "); }), "A task needs a name.");
+  EXPECT_EQ(SentenceOf([&] { AddDemo(); }), "There is already a task named 'Demo' (" + FormatGUID(task.ID) + ").");
   EXPECT_EQ(Store->Tasks().size(), 1u);
   EXPECT_EQ(Count("versions"), 1);
 }
@@ -149,7 +141,7 @@ TEST_F(TaskStore, AChangeThatFailsHalfWayLeavesNothingBehind) {
   // the database refuses must take them back out.
   RawSql(StoreFile, {"CREATE TRIGGER refuse_notes BEFORE INSERT ON note_pages "
                      "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"});
-  const std::string failure = Failure([&] { Store->AddTask("Demo", "", Content(DemoAnimation()), {"A page"}); });
+  const std::string failure = SentenceOf([&] { Store->AddTask("Demo", "", Content(DemoAnimation()), {"A page"}); });
   EXPECT_NE(failure.find("the disk is full"), std::string::npos) << failure;
   EXPECT_EQ(Count("tasks"), 0);
   EXPECT_EQ(Count("versions"), 0);
@@ -216,7 +208,7 @@ TEST_F(TaskStore, RefusesFilesThatAreNoStoreOfItsSchemaAndLeavesThemAlone) {
     QFile before(test.File);
     const QByteArray bytes = before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
     before.close();
-    EXPECT_EQ(Failure([&] { TTaskStore store(test.File); }), test.Sentence);
+    EXPECT_EQ(SentenceOf([&] { TTaskStore store(test.File); }), test.Sentence);
     QFile after(test.File);
     EXPECT_EQ(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), bytes) << test.File.toStdString();
   }

@@ -6,7 +6,7 @@
 
 #include "HostTestSupport.h"
 #include "TrainingHost.h"
-#include "foundation/ExceptionMessages.h"
+#include "support/Sentences.h"
 #include "foundation/streams/MemoryStream.h"
 #include "foundation/StreamIO.h"
 #include "taskmodule/TaskModuleTestSupport.h"
@@ -47,15 +47,6 @@ class TrainingHost : public THostTest {
   ComPtr<TTrainingHost> Host;
   ComPtr<TRecordingModule> Module;
 };
-
-std::string Failure(const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (...) {
-    return GetExceptionMessage();
-  }
-  return "(no failure)";
-}
 
 TEST_F(TrainingHost, GivesTheCurrentTaskItsNotesAndItsNewestVersion) {
   Store->AddVersion(Task.ID, Content(DemoAnimation() + "!", "Second draft"));
@@ -108,7 +99,7 @@ TEST_F(TrainingHost, ListsTasksByModuleTypeAndVersionsWithUtcTimes) {
   EXPECT_TRUE(versions.GetItem(1)->TimeStamp.ends_with(" UTC"));
 
   const TGUID missing = MakeGUID("{12345678-0000-0000-0000-000000000000}");
-  EXPECT_EQ(Failure([&] { Module->GetTaskVersionList(missing, versions); }),
+  EXPECT_EQ(SentenceOf([&] { Module->GetTaskVersionList(missing, versions); }),
             "There is no task " + FormatGUID(missing) + ".");
 }
 
@@ -138,9 +129,9 @@ TEST_F(TrainingHost, StoresNewReplacedAndDeletedVersionsOfTheCurrentTask) {
   Module->DeleteVersion(versions[0].ID);
   ASSERT_EQ(Store->Versions(Task.ID).size(), 1u);
   // The host's own sentence reaches the module's user.
-  EXPECT_EQ(Failure([&] { Module->DeleteVersion(versions[1].ID); }),
+  EXPECT_EQ(SentenceOf([&] { Module->DeleteVersion(versions[1].ID); }),
             "The only version of the task Sigmoid loop cannot be deleted.");
-  EXPECT_EQ(Failure([&] { Module->SetNewVersion(*Stream(""), "Empty", false, false, variants); }),
+  EXPECT_EQ(SentenceOf([&] { Module->SetNewVersion(*Stream(""), "Empty", false, false, variants); }),
             "An empty task version is not stored.");
   EXPECT_EQ(Store->Versions(Task.ID).size(), 1u);
 }
@@ -213,7 +204,7 @@ TEST_F(TrainingHost, AnswersWhatItKnowsAndRefusesTheRestWithAReason) {
   TGUID recording{};
   EXPECT_EQ(E_NOTIMPL, Host->CurrentTaskRecording_GetID(&recording));
   EXPECT_EQ(HostError(), "This host keeps no recordings.");
-  EXPECT_EQ(Failure([&] { Module->GetRecordingInfo(); }), "This host keeps no recordings.");
+  EXPECT_EQ(SentenceOf([&] { Module->GetRecordingInfo(); }), "This host keeps no recordings.");
 
   const TGUID version = Store->LastVersion(Task.ID).ID;
   EXPECT_EQ(E_INVALIDARG, Host->CloseTaskVersion(version));

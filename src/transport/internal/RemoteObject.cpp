@@ -7,6 +7,7 @@
 
 #include "endoscope/EndoscopeTextureInterfaces.h"
 #include "platform/ComObject.h"
+#include "platform/IDispatch.h"
 #include "taskmodule/TaskModuleInterfaces.h"
 #include "transport/TransportResults.h"
 #include "transport/internal/BusEndpoint.h"
@@ -130,24 +131,9 @@ class THostProxy final : public TInterfaceProxy<ITaskModuleHost1> {
 };
 
 // Late binding stays on this side: the system never uses it.
-class TEventLoggerProxy final : public TInterfaceProxy<ITaskModuleEventLogger> {
+class TEventLoggerProxy final : public TNoLateBinding<TInterfaceProxy<ITaskModuleEventLogger>> {
  public:
-  using TInterfaceProxy::TInterfaceProxy;
-  HRESULT GetTypeInfoCount(uint32_t* count) override {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(uint32_t, uint32_t, IUnknown** typeInfo) override {
-    if (typeInfo) *typeInfo = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT GetIDsOfNames(const TGUID&, const char16_t* const*, uint32_t, uint32_t, int32_t*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT Invoke(int32_t, const TGUID&, uint32_t, uint16_t, void*, void*, void*, uint32_t*) override {
-    return E_NOTIMPL;
-  }
+  using TNoLateBinding::TNoLateBinding;
   HRESULT WriteEntry(int32_t Kind, const std::u16string& Text) override { return Forward<7>(Kind, Text); }
 };
 
