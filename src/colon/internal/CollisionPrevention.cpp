@@ -182,12 +182,10 @@ class TSlabIndex {
   }
 };
 
-// The segments s with node h in s - 1 .. s + 1.
-inline uint64_t AdjacentSegments(int32_t h, int32_t SegmentCount) {
-  uint64_t mask = 0;
-  for (int32_t s = h - 1; s <= h + 1; ++s)
-    if (s >= 0 && s < SegmentCount) mask |= uint64_t(1) << s;
-  return mask;
+// The segments s with node h in s - 1 .. s + 1 (bits past the last segment
+// included: no candidate has them).
+inline uint64_t AdjacentSegments(int32_t h) {
+  return h == 0 ? uint64_t(3) : uint64_t(7) << (h - 1);
 }
 
 }  // namespace
@@ -259,7 +257,7 @@ void AddCollisionPreventionForces(TColonNode* Nodes, int32_t SegmentCount, const
     const TVector3D p = Nodes[h].Placement.Position;
     int32_t sideKnownFor = -1;  // the node whose plane side holds
     float side = 0.0f;
-    for (uint64_t word = candidates[h] & ~AdjacentSegments(h, SegmentCount); word != 0; word &= word - 1) {
+    for (uint64_t word = candidates[h] & ~AdjacentSegments(h); word != 0; word &= word - 1) {
       const int32_t s = std::countr_zero(word);
       const float startSide = sideKnownFor == s ? side : PlaneSide(p, Nodes[s].Placement);
       if (startSide < 0) continue;
