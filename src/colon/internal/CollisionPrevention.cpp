@@ -174,10 +174,11 @@ class TSlabIndex {
 
   // Rises with V (never falls), so a node inside a box lies in a slab
   // between those of the box's ends.
+  // Clamped without branches (a value that is not a number goes to slab 0).
   int Slab(int Axis, double V) const {
-    const double x = (V - Origin[Axis]) * Scale[Axis];
-    if (!(x > 0.0)) return 0;
-    if (x >= SlabCount - 1) return SlabCount - 1;
+    double x = (V - Origin[Axis]) * Scale[Axis];
+    x = x > 0.0 ? x : 0.0;
+    x = x < SlabCount - 1 ? x : SlabCount - 1;
     return static_cast<int>(x);
   }
 };
