@@ -43,10 +43,14 @@ TBusTaskModuleTransport::TBusTaskModuleTransport(bool StartedByHost, QString Bus
       started(idle.Now()) {
   if (connection.isConnected()) objectsServedBefore = TBusEndpoint::Of(connection).ObjectsServed();
   if (!startedByHost) return;
-  // The timer only wakes the program's wait; the clock decides.
+  // The timer only wakes the program's wait; the clock decides. A timer
+  // may fire a little early: it then waits for the rest.
   idleWake = std::make_unique<QTimer>();
   idleWake->setSingleShot(true);
-  QObject::connect(idleWake.get(), &QTimer::timeout, [] {});
+  QObject::connect(idleWake.get(), &QTimer::timeout, [this] {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(started + idle.Time - idle.Now());
+    if (left.count() > 0) idleWake->start(left);
+  });
   idleWake->start(idle.Time);
 }
 
