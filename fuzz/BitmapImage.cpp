@@ -14,6 +14,9 @@
 namespace merivo::fuzz {
 namespace {
 
+// Pictures of up to 4 MB of pixels are decoded in full.
+constexpr uint64_t kFuzzedPixels = uint64_t{1} << 20;
+
 std::vector<TBytes> MakeSeeds() {
   using test::BuildBmp;
   using test::TBmpLayout;
@@ -77,6 +80,17 @@ MERIVO_FUZZ_SEEDS(merivo::fuzz::MakeSeeds)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace merivo;
   using namespace merivo::fuzz;
+
+  // Run-length codes can ask for the largest picture we read in a few bytes.
+  // Such a picture takes the same paths as a small one but a second of
+  // zeroed memory under the sanitizers, so the fuzzer would spend its time
+  // there instead of in the format; the limit itself is checked by the
+  // headers alone, which every input still passes through.
+  TBmpInfo header;
+  if (ParseBmp(std::span<const uint8_t>(data, size), header) == TBmpStatus::Ok &&
+      uint64_t(header.Width) * uint64_t(header.Height) > kFuzzedPixels) {
+    return 0;
+  }
 
   // The codec alone, on a span.
   std::vector<uint8_t> rgba;

@@ -1,6 +1,7 @@
 #include "PlayerWindow.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -19,6 +20,8 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <numbers>
 
 #include "PlayerShortcuts.h"
@@ -40,6 +43,9 @@ namespace {
 
 constexpr int MaxRecentFiles = 10;
 const char* const RecentFilesKey = "RecentFiles";
+// The window's place and size as the toolkit describes them (base64).
+const char* const WindowKey = "Window";
+const char* const PlaceName = "Place";
 const char* const AnimationFilter = "Animations (*.mvo *.can *.csq);;All files (*)";
 
 std::unique_ptr<QSettings> PlayerSettings() {
@@ -116,6 +122,7 @@ TPlayerWindow::TPlayerWindow(QWidget* Parent) : QMainWindow(Parent) {
   qApp->installEventFilter(this);
   UpdateActions();
   resize(1024, 680);
+  RestorePlace();
 }
 
 TPlayerWindow::~TPlayerWindow() { qApp->removeEventFilter(this); }
@@ -255,6 +262,11 @@ void TPlayerWindow::changeEvent(QEvent* Event) {
   QMainWindow::changeEvent(Event);
 }
 
+void TPlayerWindow::closeEvent(QCloseEvent* Event) {
+  SavePlace();
+  QMainWindow::closeEvent(Event);
+}
+
 bool TPlayerWindow::eventFilter(QObject* Watched, QEvent* Event) {
   if ((Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease) && isActiveWindow()) {
     auto* key = static_cast<QKeyEvent*>(Event);
@@ -340,6 +352,29 @@ void TPlayerWindow::LoadRecentFiles() {
     Recents.Clear();
   }
   FillRecentMenu();
+}
+
+void TPlayerWindow::RestorePlace() {
+  try {
+    const std::optional<std::string> place =
+        OpenSettingsFile(PlayerSettingsFile().toStdString())->ReadString(WindowKey, PlaceName);
+    // The toolkit keeps a restored window on a screen that exists now.
+    if (place) restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(*place)));
+  } catch (...) {
+    // Unreadable settings only cost the place: the window opens at its default size.
+  }
+}
+
+void TPlayerWindow::SavePlace() {
+  // Full screen is a mode of the session, not a place: the place before it stays.
+  if (isFullScreen()) return;
+  try {
+    const std::unique_ptr<ISettingsStore> settings = OpenSettingsFile(PlayerSettingsFile().toStdString());
+    settings->WriteString(WindowKey, PlaceName, saveGeometry().toBase64().toStdString());
+    settings->Flush();
+  } catch (...) {
+    // Closing never fails for the sake of the place.
+  }
 }
 
 void TPlayerWindow::RememberFile(const QString& FileName) {

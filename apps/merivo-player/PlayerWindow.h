@@ -50,6 +50,7 @@ class TPlayerWindow : public QMainWindow {
   void dragEnterEvent(QDragEnterEvent* Event) override;
   void dropEvent(QDropEvent* Event) override;
   void changeEvent(QEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
@@ -60,6 +61,8 @@ class TPlayerWindow : public QMainWindow {
   void UpdateActions();
   void UpdateTitle();
   void LoadRecentFiles();
+  void RestorePlace();
+  void SavePlace();
   void RememberFile(const QString& FileName);
   void FillRecentMenu();
 

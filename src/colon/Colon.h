@@ -167,14 +167,19 @@ class TColon : public TORVObject {
   TContactForce TubeContactForce(const TVector3D& Point, const TVector3D& CentrePoint) const {
     const TVector3D offset = SubtractVectors(Point, CentrePoint);
     const double squared = internal::Dot(offset, offset);
+    if (squared < TubeClearSquared()) return {};
     const float radius = ContactRadius();
-    // Mostly the point is well inside: no push, decided here, and without
-    // the root where the square alone decides (the root of a square just
-    // below the radius's may still round up to the radius).
-    if (radius > 0.0f && squared < double(radius) * radius * (1.0 - 1e-12)) return {};
     const double distance = std::sqrt(squared);
     if (!(distance >= radius)) return {};
     return TubePush(offset, distance, radius);
+  }
+  // Mostly a point is well inside: TubeContactForce answers no push for an
+  // offset whose squared length is below this, without the root (the root
+  // of a square just below the radius's may still round up to the radius).
+  // Callers testing many points against one state of the colon ask once.
+  double TubeClearSquared() const {
+    const float radius = ContactRadius();
+    return radius > 0.0f ? double(radius) * radius * (1.0 - 1e-12) : 0.0;
   }
   TContactForce EntryContactForce(const TVector3D& Point) const;
   TContactForce WallContactForce(const TVector3D& Point, int32_t Segment, float Radius);

@@ -84,18 +84,6 @@ TCentrelineWalkStep TColon::GetCentrelineWalkStep(int32_t Step) const {
   return WalkSteps[Step];
 }
 
-namespace {
-
-// The square of Distance(A, B) before its root: comparing these decides as
-// comparing the distances does, except where two of them round to the same
-// single-precision distance.
-inline double SquaredDistance(const TVector3D& A, const TVector3D& B) {
-  const double x = double(A.X) - B.X, y = double(A.Y) - B.Y, z = double(A.Z) - B.Z;
-  return x * x + y * y + z * z;
-}
-
-}  // namespace
-
 // Each point once per position of the colon, as far as walks reach,
 // segment by segment.
 void TColon::FindCentrelineWalkPoints(int32_t Count) {
@@ -114,17 +102,23 @@ int32_t TColon::AdvanceCentrelineWalk(const TVector3D& Target, int32_t Step) {
   UpdateCurves();
   if (WalkStepsFor != SegmentCount) PlanCentrelineWalk();
   if (Step < 0 || Step >= WalkStepCount) throw E_ORV_InvalidArg();
-  const auto point = [this](int32_t i) {
-    if (WalkPointsKnown <= i) FindCentrelineWalkPoints(i + 1);
-    return WalkPoints[i];
+  if (WalkPointsKnown <= Step) FindCentrelineWalkPoints(Step + 1);
+  // The squares of the distances before their roots: comparing these decides
+  // as comparing the distances does, except where two of them round to the
+  // same single-precision distance.
+  const double x = Target.X, y = Target.Y, z = Target.Z;
+  const auto squaredDistance = [x, y, z](const TVector3D& P) {
+    const double dx = x - P.X, dy = y - P.Y, dz = z - P.Z;
+    return dx * dx + dy * dy + dz * dz;
   };
-  double best = SquaredDistance(Target, point(Step));
-  while (Step + 1 < WalkStepCount) {
-    const double d = SquaredDistance(Target, point(Step + 1));
+  double best = squaredDistance(WalkPoints[Step]);
+  for (int32_t next = Step + 1; next < WalkStepCount; ++next) {
+    if (WalkPointsKnown <= next) FindCentrelineWalkPoints(next + 1);
+    const double d = squaredDistance(WalkPoints[next]);
     // Nearer or as near: on. Further: on only when both distances round to
     // the same single-precision value, as the general walk compares them.
     if (!(d <= best) && static_cast<float>(std::sqrt(d)) > static_cast<float>(std::sqrt(best))) break;
-    ++Step;
+    Step = next;
     best = d;
   }
   return Step;

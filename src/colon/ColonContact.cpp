@@ -32,16 +32,18 @@ TContactForce RadialContact(const TVector3D& Offset, double distance, float Radi
 // and of the height (a few parts in 10^7 of |P - V0|) can make up. Most of
 // a segment's faces are far from the tip; this spares them the normal's
 // root and divisions. Faces the answer is not sure for go to the full test.
-bool SurelyNotOverTriangle(const TVector3D& P, const TVector3D& V0, const TVector3D& V1, const TVector3D& V2,
-                           float MaxDistance) {
-  const double ex = double(V1.X) - V0.X, ey = double(V1.Y) - V0.Y, ez = double(V1.Z) - V0.Z;
-  const double fx = double(V2.X) - V0.X, fy = double(V2.Y) - V0.Y, fz = double(V2.Z) - V0.Z;
-  const double px = double(P.X) - V0.X, py = double(P.Y) - V0.Y, pz = double(P.Z) - V0.Z;
+// The points come widened, as that test widens them (each wall point is a
+// corner of six faces), and the behind test uses its very products.
+inline bool SurelyNotOverTriangle(const TVector3DDouble& P, const TVector3DDouble& V0, const TVector3DDouble& V1,
+                                  const TVector3DDouble& V2, float MaxDistance) {
+  const double ex = V1.X - V0.X, ey = V1.Y - V0.Y, ez = V1.Z - V0.Z;
+  const double fx = V2.X - V0.X, fy = V2.Y - V0.Y, fz = V2.Z - V0.Z;
+  const double px = P.X - V0.X, py = P.Y - V0.Y, pz = P.Z - V0.Z;
   const double sx = ey * fz - ez * fy, sy = ez * fx - ex * fz, sz = ex * fy - ey * fx;
   const double above = px * sx + py * sy + pz * sz;
-  const double sideSquared = sx * sx + sy * sy + sz * sz;
   // Behind the face: refused before the normal is made.
   if (above < 0.0) return true;
+  const double sideSquared = sx * sx + sy * sy + sz * sz;
   // Only a normal that rounds to a finite, non-zero single-precision vector
   // is known not to raise.
   if (!(sideSquared > 1e-60 && sideSquared < 1e60) || !(MaxDistance >= 0.0f)) return false;
@@ -124,12 +126,19 @@ TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, 
   const auto pushOff = [&](TColonWallVertex& v0, TColonWallVertex& v1, TColonWallVertex& v2) {
     TVector3D normal;
     float height;
-    if (SurelyNotOverTriangle(Point, v0.Position, v1.Position, v2.Position, Radius)) return;
     if (!IsPointOverTriangle(Point, v0.Position, v1.Position, v2.Position, Radius, normal, height)) return;
     v0.Touched = v1.Touched = v2.Touched = true;
     result.Force = AddVectors(result.Force, ScaleVector(normal, (double(Radius) - height) * stiffness));
     result.Contact = true;
   };
+  // The wall points widened once, with the first of each ring again after
+  // its last, so that a band's faces run along two rows.
+  TVector3DDouble wide[ColonVertexCacheRings][MaxColonSidesPerRing + 1];
+  for (int32_t b = 0; b <= RingsPerSegment; ++b) {
+    for (int32_t i = 0; i < SidesPerRing; ++i) wide[b][i] = internal::Widen(segment.RingVertices[b][i].Position);
+    wide[b][SidesPerRing] = wide[b][0];
+  }
+  const TVector3DDouble point = internal::Widen(Point);
   // The faces are tested from the lumen side: a tip closer to the wall than
   // its radius is pushed back into the colon. The band triangles (V00, V01,
   // V10) and (V11, V10, V01) face the lumen only when the outline runs
@@ -137,18 +146,21 @@ TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, 
   // same triangles are taken the other way round.
   const bool turnFaces = OutlineRunsAnticlockwise(Segment * RingsPerSegment);
   for (int32_t b = 0; b < RingsPerSegment; ++b) {
+    const TVector3DDouble* near = wide[b];
+    const TVector3DDouble* far = wide[b + 1];
     for (int32_t i = 0; i < SidesPerRing; ++i) {
       const int32_t j = i + 1 < SidesPerRing ? i + 1 : 0;
       TColonWallVertex& v00 = segment.RingVertices[b][i];
       TColonWallVertex& v01 = segment.RingVertices[b][j];
       TColonWallVertex& v10 = segment.RingVertices[b + 1][i];
       TColonWallVertex& v11 = segment.RingVertices[b + 1][j];
+      const TVector3DDouble &w00 = near[i], &w01 = near[i + 1], &w10 = far[i], &w11 = far[i + 1];
       if (turnFaces) {
-        pushOff(v00, v10, v01);
-        pushOff(v11, v01, v10);
+        if (!SurelyNotOverTriangle(point, w00, w10, w01, Radius)) pushOff(v00, v10, v01);
+        if (!SurelyNotOverTriangle(point, w11, w01, w10, Radius)) pushOff(v11, v01, v10);
       } else {
-        pushOff(v00, v01, v10);
-        pushOff(v11, v10, v01);
+        if (!SurelyNotOverTriangle(point, w00, w01, w10, Radius)) pushOff(v00, v01, v10);
+        if (!SurelyNotOverTriangle(point, w11, w10, w01, Radius)) pushOff(v11, v10, v01);
       }
     }
   }

@@ -42,13 +42,13 @@ class TCentrelinePoints {
   // outside the centre line.
   TVector3D At(float X) {
     if (!(X >= 0.0f && X < Limit)) return Colon.CentrelinePoint(X);
-    const float whole = std::trunc(X);
-    const int32_t segment = static_cast<int32_t>(whole);
+    // Not negative: the conversion truncates as std::trunc does.
+    const int32_t segment = static_cast<int32_t>(X);
     if (segment != Segment) {
       Curve = TWideCubic(Colon.GetCentrelineCurve(segment));
       Segment = segment;
     }
-    return Curve.At(X - whole);
+    return Curve.At(X - static_cast<float>(segment));
   }
 
  private:
@@ -85,6 +85,8 @@ void TColonoscopy::ApplyInteraction(TColon& Colon, TEndoscope& Endoscope) {
   Endoscope.UpdateCurves();
   const TPlacement entry = Colon.GetEntryPlacement();
   const float tipRadius = Endoscope.GetTipSphereRadius();
+  // The colon's state does not change while the links are tested.
+  const double clearSquared = Colon.TubeClearSquared();
   bool inside = false;  // once a point is inside, every point nearer the tip is too
   TCentrelineSearch search;
   TCentrelinePoints centreline(Colon);
@@ -101,12 +103,14 @@ void TColonoscopy::ApplyInteraction(TColon& Colon, TEndoscope& Endoscope) {
     const int32_t nearest = search.Segment;
 
     const TWideCubic link(Endoscope.GetLink(r).Curve);
-    for (int32_t j = kSamplesPerLink - 1; j >= 0; --j) {
-      const TLinkSample& sample = kLinkSamples[j];
-      const float x = sample.X;
-      const TVector3D onScope = link.At(sample.T1, sample.T2, sample.T3);
-      if (inside) {
+    if (inside) {
+      for (int32_t j = kSamplesPerLink - 1; j >= 0; --j) {
+        const TLinkSample& sample = kLinkSamples[j];
+        const float x = sample.X;
+        const TVector3D onScope = link.At(sample.T1, sample.T2, sample.T3);
         const TVector3D centre = centreline.At(static_cast<float>(double(x) * a + (1.0 - x) * b));
+        const TVector3D offset = SubtractVectors(onScope, centre);
+        if (internal::Dot(offset, offset) < clearSquared) continue;
         const TContactForce contact = Colon.TubeContactForce(onScope, centre);
         if (!contact.Contact) continue;
         const TVector3D half = ScaleVector(contact.Force, 0.5);
@@ -114,8 +118,11 @@ void TColonoscopy::ApplyInteraction(TColon& Colon, TEndoscope& Endoscope) {
         Endoscope.AddForce(r + 1, half);
         Colon.AddNodeForce(nearest, NegateVector(half));
         Colon.AddNodeForce(nearest + 1, NegateVector(half));
-      } else {
-        const TContactForce contact = Colon.EntryContactForce(onScope);
+      }
+    } else {
+      for (int32_t j = kSamplesPerLink - 1; j >= 0; --j) {
+        const TLinkSample& sample = kLinkSamples[j];
+        const TContactForce contact = Colon.EntryContactForce(link.At(sample.T1, sample.T2, sample.T3));
         if (!contact.Contact) continue;
         const TVector3D half = ScaleVector(contact.Force, 0.5);
         Endoscope.AddForce(r, half);

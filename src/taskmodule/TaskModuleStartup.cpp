@@ -42,13 +42,17 @@ TTaskModuleStartup RegisterTaskModuleClass(const std::vector<std::string>& Argum
   return startup;
 }
 
-int RunTaskModuleProgram(const TTaskModuleStartup& Startup, ITaskModuleApplication& Application) {
+int RunTaskModuleProgram(const TTaskModuleStartup& Startup, ITaskModuleApplication& Application,
+                         const ITaskModuleTransport& Transport) {
   if (!Startup.Hosted()) {
     if (!Application.CreateMainWindow()) return 1;
     return Application.RunMessageLoop();
   }
-  while (!Application.MainWindowExists() && !Application.Terminated()) Application.ProcessOneMessage();
-  if (Application.Terminated()) return 0;
+  // A program another process started is that process's: no stray one
+  // stays behind once it is done. A user's "+dtm" waits as asked.
+  const auto wanted = [&] { return !Startup.StartedByHost || Transport.InUse(); };
+  while (!Application.MainWindowExists() && !Application.Terminated() && wanted()) Application.ProcessOneMessage();
+  if (Application.Terminated() || !Application.MainWindowExists()) return 0;
   return Application.RunMessageLoop();
 }
 

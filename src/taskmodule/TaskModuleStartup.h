@@ -2,11 +2,12 @@
 // How a task-module program starts: standalone, it makes its main window at
 // once; started for a training host (or with the switch "+dtm"), it offers
 // its task-module class to the host and waits until the host's call has
-// made the main window.
+// made the main window. A program another process started ends instead
+// when that process no longer uses anything it serves.
 //
 //   TInProcessTaskModuleTransport transport(startedByHost);
 //   TTaskModuleStartup startup = RegisterTaskModuleClass(arguments, transport, CLSID_..., makeObject);
-//   return RunTaskModuleProgram(startup, application);
+//   return RunTaskModuleProgram(startup, application, transport);
 
 #include <functional>
 #include <string>
@@ -27,6 +28,11 @@ class ITaskModuleTransport {
   // unregistration of the server.
   virtual bool StartedByHost() const = 0;
   virtual HRESULT RegisterClassObject(const TGUID& Clsid, IClassFactory* Factory, TInstancing Instancing) = 0;
+  // Whether other processes still use what the program serves them. False
+  // once they have released every object served and every lock on a class
+  // object, or when none came within the idle time after the start. Objects
+  // that stay in the process are the process's own business: true.
+  virtual bool InUse() const { return true; }
 };
 
 // Hosts in this process: the class object goes into the process's class
@@ -82,7 +88,10 @@ TTaskModuleStartup RegisterTaskModuleClass(const std::vector<std::string>& Argum
 // Standalone: makes the main window and runs the event loop, or ends (exit
 // code 1) when the window could not be made. Hosted: handles events one at
 // a time until a main window exists or the application is terminated, then
-// runs the event loop (or ends, exit code 0).
-int RunTaskModuleProgram(const TTaskModuleStartup& Startup, ITaskModuleApplication& Application);
+// runs the event loop (or ends, exit code 0). Started by a host, it also
+// ends (exit code 0) once the transport is no longer in use before a main
+// window exists; the window, once made, decides the program's end.
+int RunTaskModuleProgram(const TTaskModuleStartup& Startup, ITaskModuleApplication& Application,
+                         const ITaskModuleTransport& Transport);
 
 }  // namespace merivo

@@ -5,12 +5,15 @@
 #include <QDBusMessage>
 #include <QFileInfo>
 
+#include "transport/TransportResults.h"
 
 namespace merivo {
 namespace {
 
 constexpr auto BusService = "org.freedesktop.DBus";
 constexpr auto BusPath = "/org/freedesktop/DBus";
+// StartServiceByName's answer when the name had an owner already.
+constexpr uint StartReplyAlreadyRunning = 2;
 
 QDBusMessage BusCall(const char* Method, const QVariantList& Arguments) {
   QDBusMessage call = QDBusMessage::createMethodCall(BusService, BusPath, BusService, Method);
@@ -43,23 +46,29 @@ HRESULT TDBusLocalServerActivator::GetClassObject(const TGUID& Clsid, const TLoc
   const QString busName = QString::fromStdString(Server.BusName);
   if (!Connection.isConnected())
     return Fail(CO_E_SERVER_EXEC_FAILURE, QStringLiteral("There is no session bus to start %1 on.").arg(busName));
-
-  // Starting a name that is owned already only answers so.
-  const QDBusMessage started = Connection.call(BusCall("StartServiceByName", {busName, 0u}), QDBus::Block,
-                                               int(StartTimeout.count()));
-  if (started.type() != QDBusMessage::ReplyMessage)
-    return Fail(CO_E_SERVER_EXEC_FAILURE,
-                QStringLiteral("%1 could not be started: %2").arg(busName, started.errorMessage()));
-
-  if (const HRESULT owner = CheckOwner(Server); FAILED(owner)) return owner;
   if (!Connect) return Fail(REGDB_E_CLASSNOTREG, QStringLiteral("No transport reaches %1.").arg(busName));
-  const HRESULT connected = Connect(Connection, Peer, Clsid, Iid, Object);
-  if (FAILED(connected) || !*Object) {
+
+  for (int attempt = 0;; ++attempt) {
+    // Starting a name that is owned already only answers so.
+    const QDBusMessage started = Connection.call(BusCall("StartServiceByName", {busName, 0u}), QDBus::Block,
+                                                 int(StartTimeout.count()));
+    if (started.type() != QDBusMessage::ReplyMessage)
+      return Fail(CO_E_SERVER_EXEC_FAILURE,
+                  QStringLiteral("%1 could not be started: %2").arg(busName, started.errorMessage()));
+    const bool ranAlready =
+        !started.arguments().isEmpty() && started.arguments().constFirst().toUInt() == StartReplyAlreadyRunning;
+
+    if (const HRESULT owner = CheckOwner(Server); FAILED(owner)) return owner;
+    const HRESULT connected = Connect(Connection, Peer, Clsid, Iid, Object);
+    if (SUCCEEDED(connected) && *Object) return S_OK;
     *Object = nullptr;
+    // A server that ran already may have been ending as it was asked (its
+    // callers all gone): once more, which starts a new one.
+    if (ranAlready && attempt == 0 && (connected == RPC_E_DISCONNECTED || connected == CLASS_E_CLASSNOTAVAILABLE))
+      continue;
     return Fail(FAILED(connected) ? connected : E_NOINTERFACE,
                 QStringLiteral("%1 does not offer the class.").arg(busName));
   }
-  return S_OK;
 }
 
 // The name could be taken by any program on the bus before the registered

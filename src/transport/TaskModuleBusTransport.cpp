@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QDBusConnectionInterface>
+#include <QTimer>
 
 #include "platform/ComObject.h"
 #include "transport/internal/BusEndpoint.h"
@@ -33,8 +34,25 @@ class TSingleUseClassObject final : public TComObject<IClassFactory> {
 
 }  // namespace
 
-TBusTaskModuleTransport::TBusTaskModuleTransport(bool StartedByHost, QString BusName, QDBusConnection Connection)
-    : startedByHost(StartedByHost), busName(std::move(BusName)), connection(std::move(Connection)) {}
+TBusTaskModuleTransport::TBusTaskModuleTransport(bool StartedByHost, QString BusName, QDBusConnection Connection,
+                                                 TIdleLimit Idle)
+    : startedByHost(StartedByHost),
+      busName(std::move(BusName)),
+      connection(std::move(Connection)),
+      idle(std::move(Idle)),
+      started(idle.Now()) {
+  if (connection.isConnected()) objectsServedBefore = TBusEndpoint::Of(connection).ObjectsServed();
+  if (!startedByHost) return;
+  // The timer only wakes the program's wait; the clock decides. A timer
+  // may fire a little early: it then waits for the rest.
+  idleWake = std::make_unique<QTimer>();
+  idleWake->setSingleShot(true);
+  QObject::connect(idleWake.get(), &QTimer::timeout, [this] {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(started + idle.Time - idle.Now());
+    if (left.count() > 0) idleWake->start(left);
+  });
+  idleWake->start(idle.Time);
+}
 
 TBusTaskModuleTransport::~TBusTaskModuleTransport() {
   if (!connection.isConnected()) return;
@@ -63,6 +81,16 @@ HRESULT TBusTaskModuleTransport::RegisterClassObject(const TGUID& Clsid, IClassF
   }
   nameTaken = true;
   return S_OK;
+}
+
+bool TBusTaskModuleTransport::InUse() const {
+  if (connection.isConnected()) {
+    const TBusEndpoint& endpoint = TBusEndpoint::Of(connection);
+    if (endpoint.UseCount() > 0) return true;
+    // Used and let go: done.
+    if (endpoint.ObjectsServed() > objectsServedBefore) return false;
+  }
+  return idle.Now() - started < idle.Time;
 }
 
 }  // namespace merivo

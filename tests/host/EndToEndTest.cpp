@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "HostTestSupport.h"
+#include "ProcessEnd.h"
 #include "XWindows.h"
 #include "platform/ClassRegistry.h"
 #include "transport/LocalServerRegistration.h"
@@ -28,6 +29,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr TGUID EditorClass = MakeGUID("{257D73EC-D556-467F-9A0A-D663152D7C6F}");
+constexpr TGUID TextureEditorClass = MakeGUID("{72134420-8566-11D3-B613-0060087BDD26}");
 constexpr auto EditorBusName = "com.talvane.MerivoEditor";
 // Bounds, not pauses: a program that needs longer has failed.
 constexpr auto ProgramBound = 60s;
@@ -89,6 +91,8 @@ TEST_F(EndToEnd, TheEditorRegistersAndUnregistersItselfForActivation) {
   ASSERT_TRUE(server);
   EXPECT_EQ(QFileInfo(MERIVO_EDITOR_PROGRAM).canonicalFilePath().toStdString(), server->Program);
   EXPECT_EQ(EditorBusName, server->BusName);
+  // Other programs start it for its endoscope texture editor too.
+  EXPECT_EQ(server, RegisteredLocalServer(TextureEditorClass));
   const std::filesystem::path activation = SessionServiceFolder() + "/" + EditorBusName + ".service";
   EXPECT_TRUE(std::filesystem::exists(activation));
   EXPECT_TRUE(Display.TopLevelWindows().empty()) << "registering shows no window";
@@ -96,6 +100,7 @@ TEST_F(EndToEnd, TheEditorRegistersAndUnregistersItselfForActivation) {
   const TRun unregistered = RunProgram(MERIVO_EDITOR_PROGRAM, {"/unregserver"});
   ASSERT_EQ(0, unregistered.Status) << unregistered.Err.toStdString();
   EXPECT_FALSE(RegisteredLocalServer(EditorClass));
+  EXPECT_FALSE(RegisteredLocalServer(TextureEditorClass));
   EXPECT_FALSE(std::filesystem::exists(activation));
 }
 

@@ -19,6 +19,7 @@
 #include "support/ScratchFolder.h"
 #include "transport/LocalServerActivation.h"
 #include "transport/LocalServerRegistration.h"
+#include "transport/TransportResults.h"
 
 namespace merivo::testing {
 namespace {
@@ -174,6 +175,11 @@ class LocalServerActivation : public TScratchFolderTest {
     return [this](QDBusConnection, const QString& Peer, const TGUID& Clsid, const TGUID& Iid, void** Object) {
       peers.push_back(Peer);
       EXPECT_EQ(TestClass, Clsid);
+      if (!failures.empty()) {
+        const HRESULT failure = failures.front();
+        failures.erase(failures.begin());
+        return failure;
+      }
       return served->QueryInterface(Iid, Object);
     };
   }
@@ -181,6 +187,7 @@ class LocalServerActivation : public TScratchFolderTest {
   std::string busName;
   std::vector<uint> started;
   QStringList peers;
+  std::vector<HRESULT> failures;  // answered by the transport first, in order
   ComPtr<TClassFactory> served = MakeComObject<TClassFactory>([] { return ComPtr<IUnknown>(); });
 };
 
@@ -203,6 +210,33 @@ TEST_F(LocalServerActivation, StartsTheRegisteredProgramOnceAndReachesItsOwnConn
   // Without the activator the class is not registered for this process.
   ComPtr<IClassFactory> none;
   EXPECT_EQ(REGDB_E_CLASSNOTREG, GetClassObject(TestClass, IID_IClassFactory, reinterpret_cast<void**>(none.Put())));
+}
+
+TEST_F(LocalServerActivation, AsksOnceMoreWhenTheRunningServerWasEnding) {
+  RegisterStub("com.talvane.MerivoStubC");
+  TDBusLocalServerActivator activator(QDBusConnection::sessionBus(), Transport());
+  ComPtr<IClassFactory> first;
+  ASSERT_EQ(S_OK, Create(activator, first)) << activator.LastFailure().toStdString();
+
+  // The running server goes as it is reached, or has withdrawn its class:
+  // the activator asks again (starting the program anew were it gone).
+  for (const HRESULT ending : {RPC_E_DISCONNECTED, CLASS_E_CLASSNOTAVAILABLE}) {
+    peers.clear();
+    failures = {ending};
+    ComPtr<IClassFactory> again;
+    EXPECT_EQ(S_OK, Create(activator, again)) << activator.LastFailure().toStdString();
+    EXPECT_EQ(2, peers.size());
+  }
+  // Once only, and not for other failures.
+  peers.clear();
+  failures = {RPC_E_DISCONNECTED, RPC_E_DISCONNECTED};
+  ComPtr<IClassFactory> none;
+  EXPECT_EQ(RPC_E_DISCONNECTED, Create(activator, none));
+  EXPECT_EQ(2, peers.size());
+  peers.clear();
+  failures = {E_ACCESSDENIED};
+  EXPECT_EQ(E_ACCESSDENIED, Create(activator, none));
+  EXPECT_EQ(1, peers.size());
 }
 
 TEST_F(LocalServerActivation, RefusesANameHeldByAnotherProgram) {

@@ -1,8 +1,6 @@
 #include "XWindows.h"
 
 #include <poll.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <xcb/xcb.h>
 
@@ -117,14 +115,6 @@ void TXDisplay::Close(uint32_t Window) {
   message.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(Connection, 0, Window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
   xcb_flush(Connection);
-}
-
-bool WaitForProcessEnd(pid_t Process, std::chrono::milliseconds Bound) {
-  const int handle = int(syscall(SYS_pidfd_open, Process, 0));
-  if (handle < 0) return true;  // already gone
-  const bool ended = WaitReadable(handle, Bound);
-  close(handle);
-  return ended;
 }
 
 }  // namespace merivo::testing

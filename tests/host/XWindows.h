@@ -50,8 +50,4 @@ class TXDisplay {
   uint32_t Root = 0;
 };
 
-// Waits for the process (not a child of this one) to end; false when it
-// still runs after Bound.
-bool WaitForProcessEnd(pid_t Process, std::chrono::milliseconds Bound);
-
 }  // namespace merivo::testing

@@ -231,8 +231,9 @@ TEST_F(InstalledMerivo, TheEndoscopeEditorHasAMenuEntryOfItsOwn) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
 }
 
-// Training hosts start the installed editor through the session bus: the
-// installation registers it for every user, where the class registry and
+// Training hosts (and programs that edit endoscope textures) start the
+// installed editor through the session bus: the installation registers it
+// for every user, where the class registry and
 // the bus look after the user's own folders.
 TEST_F(InstalledMerivo, RegistersTheEditorAsTheLocalServerThatHostsStart) {
   if (!fs::exists(Bin("merivo-editor"))) GTEST_SKIP() << "the editor is not installed";
@@ -242,6 +243,9 @@ TEST_F(InstalledMerivo, RegistersTheEditorAsTheLocalServerThatHostsStart) {
   setenv("XDG_DATA_DIRS", shareFolder.c_str(), 1);
   const std::optional<TLocalServer> editor =
       RegisteredLocalServer(MakeGUID("{257D73EC-D556-467F-9A0A-D663152D7C6F}"));
+  // Other programs start it for its endoscope texture editor.
+  const std::optional<TLocalServer> textureEditor =
+      RegisteredLocalServer(MakeGUID("{72134420-8566-11D3-B613-0060087BDD26}"));
   if (old)
     setenv("XDG_DATA_DIRS", saved.c_str(), 1);
   else
@@ -251,6 +255,7 @@ TEST_F(InstalledMerivo, RegistersTheEditorAsTheLocalServerThatHostsStart) {
   // with its own prefix).
   EXPECT_TRUE(editor->Program.ends_with("/bin/merivo-editor")) << editor->Program;
   EXPECT_EQ(editor->BusName, "com.talvane.MerivoEditor");
+  EXPECT_EQ(editor, textureEditor);
   std::ifstream in(Prefix() / "share/dbus-1/services/com.talvane.MerivoEditor.service");
   const std::string service((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(service, "[D-BUS Service]\nName=com.talvane.MerivoEditor\nExec=" + editor->Program + " /Automation\n");

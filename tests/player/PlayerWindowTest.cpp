@@ -27,6 +27,7 @@
 #include "ScriptedDialogs.h"
 #include "foundation/streams/FileHelpers.h"
 #include "samples/SampleAnimations.h"
+#include "ui/Settings.h"
 #include "viewer/AnimationViewer.h"
 #include "viewer/ControlPanel.h"
 #include "widgets/RenderControl.h"
@@ -174,6 +175,31 @@ TEST_F(PlayerWindowTest, FullScreenHidesTheMenusAndComesBack) {
   QApplication::processEvents();
   EXPECT_FALSE(Window.isFullScreen());
   EXPECT_TRUE(Window.menuBar()->isVisible());
+}
+
+TEST_F(PlayerWindowTest, AWindowOpensWhereTheLastOneWasClosed) {
+  Window.resize(900, 610);
+  QApplication::processEvents();
+  Window.close();
+  {
+    TPlayerWindow second;
+    EXPECT_EQ(second.size(), QSize(900, 610));
+    // Closed in full screen, it keeps the place it had before.
+    second.show();
+    second.FullScreenAction().trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(second.isFullScreen());
+    second.close();
+  }
+  EXPECT_EQ(TPlayerWindow().size(), QSize(900, 610));
+
+  // A place the settings cannot describe costs only the place.
+  {
+    const std::unique_ptr<ISettingsStore> settings = OpenSettingsFile(PlayerSettingsFile().toStdString());
+    settings->WriteString("Window", "Place", "not a place");
+    settings->Flush();
+  }
+  EXPECT_EQ(TPlayerWindow().size(), QSize(1024, 680));
 }
 
 // The program itself: MERIVO_SCREENSHOT makes it write its window and end.

@@ -88,7 +88,7 @@ TEST_F(TaskModuleStartup, StandaloneMakesTheWindowAtOnceAndOffersNoClass) {
   EXPECT_FALSE(startup.Hosted());
   EXPECT_FALSE(startup.ClassRegistered);
   EXPECT_FALSE(CreateComObject<ITaskModule>(EditorClass, IID_ITaskModule));
-  EXPECT_EQ(0, RunTaskModuleProgram(startup, application));
+  EXPECT_EQ(0, RunTaskModuleProgram(startup, application, transport));
   EXPECT_EQ((std::vector<std::string>{"CreateMainWindow", "RunMessageLoop"}), application.Events);
 }
 
@@ -96,7 +96,7 @@ TEST_F(TaskModuleStartup, StandaloneEndsWhenTheWindowCannotBeMade) {
   TInProcessTaskModuleTransport transport(false);
   application.WindowCreates = false;
   const TTaskModuleStartup startup = RegisterTaskModuleClass({}, transport, EditorClass, Maker());
-  EXPECT_NE(0, RunTaskModuleProgram(startup, application));
+  EXPECT_NE(0, RunTaskModuleProgram(startup, application, transport));
   EXPECT_EQ(std::vector<std::string>{"CreateMainWindow"}, application.Events);
 }
 
@@ -123,7 +123,7 @@ TEST_F(TaskModuleStartup, HostedWaitsUntilTheHostsCallMadeTheWindow) {
           },
           [&] { application.Window = true; },  // its Go made the main window
       };
-      EXPECT_EQ(0, RunTaskModuleProgram(startup, application));
+      EXPECT_EQ(0, RunTaskModuleProgram(startup, application, transport));
       EXPECT_EQ(1, made);
     }
     EXPECT_EQ((std::vector<std::string>{"ProcessOneMessage", "ProcessOneMessage", "ProcessOneMessage",
@@ -138,8 +138,49 @@ TEST_F(TaskModuleStartup, HostedEndsWhenTerminatedBeforeAWindowExists) {
   TInProcessTaskModuleTransport transport(true);
   const TTaskModuleStartup startup = RegisterTaskModuleClass({}, transport, EditorClass, Maker());
   application.Script = {[] {}, [&] { application.Quit = true; }};
-  EXPECT_EQ(0, RunTaskModuleProgram(startup, application));
+  EXPECT_EQ(0, RunTaskModuleProgram(startup, application, transport));
   EXPECT_EQ((std::vector<std::string>{"ProcessOneMessage", "ProcessOneMessage"}), application.Events);
+}
+
+// A transport whose use by other processes the test decides.
+class TUsedTransport : public TInProcessTaskModuleTransport {
+ public:
+  using TInProcessTaskModuleTransport::TInProcessTaskModuleTransport;
+  bool InUse() const override { return Used; }
+  bool Used = true;
+};
+
+TEST_F(TaskModuleStartup, AProgramAHostStartedEndsWhenItsCallersAreDoneBeforeAWindowExists) {
+  TUsedTransport transport(true);
+  const TTaskModuleStartup startup = RegisterTaskModuleClass({}, transport, EditorClass, Maker());
+  application.Script = {[] {}, [&] { transport.Used = false; }, [] { ADD_FAILURE() << "waited on"; }};
+  EXPECT_EQ(0, RunTaskModuleProgram(startup, application, transport));
+  EXPECT_EQ((std::vector<std::string>{"ProcessOneMessage", "ProcessOneMessage"}), application.Events);
+}
+
+TEST_F(TaskModuleStartup, OnceTheWindowExistsOrForAUsersDtmStartTheUseDecidesNothing) {
+  {
+    // The host's Go made the window, then every object went: the window rules.
+    TUsedTransport transport(true);
+    const TTaskModuleStartup startup = RegisterTaskModuleClass({}, transport, EditorClass, Maker());
+    application.Script = {[&] {
+      application.Window = true;
+      transport.Used = false;
+    }};
+    EXPECT_EQ(0, RunTaskModuleProgram(startup, application, transport));
+    EXPECT_EQ((std::vector<std::string>{"ProcessOneMessage", "RunMessageLoop"}), application.Events);
+  }
+  application = TScriptedApplication();
+  {
+    // A user's "+dtm" waits for its host whatever the transport says.
+    TUsedTransport transport(false);
+    transport.Used = false;
+    const TTaskModuleStartup startup = RegisterTaskModuleClass({"+dtm"}, transport, EditorClass, Maker());
+    application.Script = {[] {}, [&] { application.Window = true; }};
+    EXPECT_EQ(0, RunTaskModuleProgram(startup, application, transport));
+    EXPECT_EQ((std::vector<std::string>{"ProcessOneMessage", "ProcessOneMessage", "RunMessageLoop"}),
+              application.Events);
+  }
 }
 
 }  // namespace

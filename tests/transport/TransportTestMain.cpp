@@ -3,6 +3,8 @@
 //   --serve-module NAME   offers the test module class under bus name NAME
 //   --serve-host PEER     makes PEER's test module, hands it a test host,
 //                         and waits
+//   --lock-class PEER     locks PEER's endoscope texture editor class,
+//                         lets go of the class object, and waits
 // A child prints its unique bus name on a line when it is ready.
 
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <gmock/gmock.h>
 
 #include "TransportTestSupport.h"
+#include "endoscope/EndoscopeTextureInterfaces.h"
 #include "transport/RemoteClassObjects.h"
 
 namespace merivo::testing {
@@ -48,6 +51,18 @@ int ServeHost(QCoreApplication& Application, const char* Peer) {
   return Application.exec();
 }
 
+int LockClass(QCoreApplication& Application, const char* Peer) {
+  ComPtr<IClassFactory> classObject;
+  if (FAILED(ConnectRemoteClassObject(QDBusConnection::sessionBus(), QString::fromUtf8(Peer),
+                                      CLSID_EndoscopeTextureEditor, IID_IClassFactory,
+                                      reinterpret_cast<void**>(classObject.Put()))) ||
+      FAILED(classObject->LockServer(1)))
+    return 2;
+  classObject.Reset();
+  AnnounceReady();
+  return Application.exec();
+}
+
 }  // namespace
 }  // namespace merivo::testing
 
@@ -56,6 +71,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--serve-module") == 0)
     return merivo::testing::ServeModule(application, argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--serve-host") == 0) return merivo::testing::ServeHost(application, argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--lock-class") == 0) return merivo::testing::LockClass(application, argv[2]);
   ::testing::InitGoogleMock(&argc, argv);
   return RUN_ALL_TESTS();
 }

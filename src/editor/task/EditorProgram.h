@@ -5,7 +5,7 @@
 //
 //   TEditorProgram program(settingsMaker, eventLogMaker);
 //   program.Start = ...;   // the command line, and whether the host started it
-//   return RunTaskModuleProgram(startup, program);
+//   return RunTaskModuleProgram(startup, program, transport);
 //
 // The program outlives the task-module objects it serves.
 

@@ -127,6 +127,24 @@ void TBusEndpoint::WithdrawClassObject(const TGUID& Clsid) {
   classObjects.erase(found);
 }
 
+HRESULT TBusEndpoint::LockClassObject(const QString& Peer, IClassFactory& ClassObject, bool Lock) {
+  if (Lock) {
+    const HRESULT result = ClassObject.LockServer(1);
+    if (SUCCEEDED(result)) locks.emplace(Peer, ComPtr<IClassFactory>(&ClassObject));
+    return result;
+  }
+  const auto [first, last] = locks.equal_range(Peer);
+  for (auto it = first; it != last; ++it) {
+    if (it->second.Get() != &ClassObject) continue;
+    // Out of the table before it is given back: giving back may call out.
+    const ComPtr<IClassFactory> locked = std::move(it->second);
+    locks.erase(it);
+    return locked->LockServer(0);
+  }
+  // Not this caller's to give back.
+  return S_OK;
+}
+
 QString TBusEndpoint::introspect(const QString&) const { return {}; }
 
 bool TBusEndpoint::handleMessage(const QDBusMessage& Message, const QDBusConnection& Connection) {
@@ -262,6 +280,18 @@ void TBusEndpoint::PeerLeft(const QString& Peer) {
 }
 
 void TBusEndpoint::DropExports(const QString& Peer) {
+  // A peer's locks go with it: a client that died holding one must not
+  // keep this program alive.
+  std::vector<ComPtr<IClassFactory>> unlocked;
+  for (auto it = locks.begin(); it != locks.end();) {
+    if (Peer.isEmpty() || it->first == Peer) {
+      unlocked.push_back(std::move(it->second));
+      it = locks.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const ComPtr<IClassFactory>& classObject : unlocked) classObject->LockServer(0);
   // Collected first: releasing an object may call out and nest.
   std::vector<ComPtr<IUnknown>> dropped;
   for (auto it = exports.begin(); it != exports.end();) {

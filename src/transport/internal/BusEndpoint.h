@@ -13,6 +13,10 @@
 // is gone for good and every later call to it answers RPC_E_DISCONNECTED
 // at once.
 //
+// What other processes hold here (objects served and locks on class
+// objects) is counted, so that a program started for them can end when
+// they are done with it.
+//
 // Lives on the thread of the application's event loop; made on first use
 // and ended with the application.
 
@@ -70,6 +74,18 @@ class TBusEndpoint final : public QDBusVirtualObject {
   // Lets go of everything served here, as when the application ends.
   void ReleaseExports() { DropExports({}); }
 
+  // --- Use by other processes ---
+  // Peer locks ClassObject (LockServer), or gives a lock back; the lock is
+  // passed on to it. A peer gives back only locks it took; any other
+  // give-back is ignored (S_OK). The locks of a peer that leaves are given
+  // back for it.
+  HRESULT LockClassObject(const QString& Peer, IClassFactory& ClassObject, bool Lock);
+  // Objects served and locks held, over every peer: while above zero,
+  // other processes hold something of this one.
+  size_t UseCount() const { return exports.size() + locks.size(); }
+  // Objects served so far, released or not.
+  uint64_t ObjectsServed() const { return nextObjectID - 1; }
+
   // --- Calling ---
   TCallAnswer Call(const QString& Peer, uint64_t ObjectID, const TGUID& Iid, int32_t Slot, const QByteArray& Arguments);
   // The class object `Clsid` that `Service` offers (a unique or well-known
@@ -107,6 +123,7 @@ class TBusEndpoint final : public QDBusVirtualObject {
   std::map<uint64_t, TExport> exports;
   uint64_t nextObjectID = 1;
   std::map<TGUID, ComPtr<IClassFactory>, bool (*)(const TGUID&, const TGUID&)> classObjects;
+  std::multimap<QString, ComPtr<IClassFactory>> locks;  // by peer
   std::set<QString> watched;
   std::set<QString> gone;
   QDBusServiceWatcher* watcher = nullptr;

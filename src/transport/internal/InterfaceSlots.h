@@ -59,7 +59,8 @@ struct TInterfaceSlots<ITaskModuleEventLogger> {
 };
 
 // CreateInstance (3) hands out an object of the interface asked for, which
-// no table can describe: both sides treat it by hand. LockServer follows.
+// no table can describe: both sides treat it by hand. LockServer follows
+// (its stub also counts the caller's locks, by hand).
 template <>
 struct TInterfaceSlots<IClassFactory> {
   using I = IClassFactory;
@@ -68,6 +69,7 @@ struct TInterfaceSlots<IClassFactory> {
 };
 
 inline constexpr int32_t CreateInstanceSlot = 3;
+inline constexpr int32_t LockServerSlot = 4;
 
 // Slot 6 takes a variant, which does not cross: it is answered on the
 // caller's side, as the operation is not implemented.

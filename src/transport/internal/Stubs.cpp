@@ -46,13 +46,25 @@ HRESULT RunCreateInstance(void* Interface, TWireReader& Reader, TWireWriter& Wri
   return result;
 }
 
+// Locks are kept per caller: the program lives while other processes hold
+// them, and a caller that leaves gives its own back.
+HRESULT RunLockServer(void* Interface, TWireReader& Reader, TWireWriter&, TMarshalContext& Context) {
+  const bool lock = Reader.Number<int32_t>() != 0;
+  if (!Reader.AtEnd()) return E_INVALIDARG;
+  return Context.Endpoint.LockClassObject(Context.Peer, *static_cast<IClassFactory*>(Interface), lock);
+}
+
 }  // namespace
 
 TStubFunction FindStub(const TGUID& Iid, int32_t Slot) {
   if (Iid == IID_ITaskModule) return StubOf<ITaskModule>(Slot);
   if (Iid == IID_ITaskModuleHost1) return StubOf<ITaskModuleHost1>(Slot);
   if (Iid == IID_ITaskModuleEventLogger) return StubOf<ITaskModuleEventLogger>(Slot);
-  if (Iid == IID_IClassFactory) return Slot == CreateInstanceSlot ? &RunCreateInstance : StubOf<IClassFactory>(Slot);
+  if (Iid == IID_IClassFactory) {
+    if (Slot == CreateInstanceSlot) return &RunCreateInstance;
+    if (Slot == LockServerSlot) return &RunLockServer;
+    return nullptr;
+  }
   if (Iid == IID_IEndoscopeTextureEditor) return StubOf<IEndoscopeTextureEditor>(Slot);
   if (Iid == IID_IEndoscopeTextureData) return StubOf<IEndoscopeTextureData>(Slot);
   return nullptr;

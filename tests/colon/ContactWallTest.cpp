@@ -1,0 +1,110 @@
+// The wall contact against the plain computation it stands for: every face
+// of the segment put to the full triangle test, then every wall point not
+// yet touched. Forces and the touched marks must agree to the last bit, on
+// random bent colons with outlines running either way round, for points in
+// the lumen, near the wall and beyond it, query after query until the wall
+// moves.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "ColonFixture.h"
+#include "colon/Colon.h"
+#include "maths/Geometry.h"
+
+namespace merivo::test {
+namespace {
+
+// The plain test over the wall points as the colon keeps them; Touched
+// carries the marks from query to query, as the colon's cache does.
+TContactForce PlainWallContact(const TColonSegment& Segment, int32_t Rings, int32_t Sides, bool TurnFaces,
+                               const TVector3D& Point, float Radius, double Stiffness,
+                               std::vector<std::vector<bool>>& Touched) {
+  TContactForce result;
+  const auto pushOff = [&](int32_t b0, int32_t i0, int32_t b1, int32_t i1, int32_t b2, int32_t i2) {
+    TVector3D normal;
+    float height;
+    if (!IsPointOverTriangle(Point, Segment.RingVertices[b0][i0].Position, Segment.RingVertices[b1][i1].Position,
+                             Segment.RingVertices[b2][i2].Position, Radius, normal, height))
+      return;
+    Touched[b0][i0] = Touched[b1][i1] = Touched[b2][i2] = true;
+    result.Force = AddVectors(result.Force, ScaleVector(normal, (double(Radius) - height) * Stiffness));
+    result.Contact = true;
+  };
+  for (int32_t b = 0; b < Rings; ++b) {
+    for (int32_t i = 0; i < Sides; ++i) {
+      const int32_t j = (i + 1) % Sides;
+      if (TurnFaces) {
+        pushOff(b, i, b + 1, i, b, j);
+        pushOff(b + 1, j, b, j, b + 1, i);
+      } else {
+        pushOff(b, i, b, j, b + 1, i);
+        pushOff(b + 1, j, b + 1, i, b, j);
+      }
+    }
+  }
+  for (int32_t b = 0; b < Rings; ++b) {
+    for (int32_t i = 0; i < Sides; ++i) {
+      if (Touched[b][i]) continue;
+      Touched[b][i] = true;
+      const TVector3D& v = Segment.RingVertices[b][i].Position;
+      const double d = Distance(Point, v);
+      if (d > 0.0 && d <= Radius) {
+        result.Force = AddVectors(result.Force, ScaleVector(NormalizeVector(SubtractVectors(Point, v)), (Radius - d) * Stiffness));
+        result.Contact = true;
+      }
+    }
+  }
+  return result;
+}
+
+bool SameBits(const TVector3D& A, const TVector3D& B) { return std::memcmp(&A, &B, sizeof A) == 0; }
+
+TEST(ContactWall, TheWallContactIsThePlainComputationOnRandomColons) {
+  std::mt19937 random(20261213);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f), along(-0.2f, 1.2f), radius(0.002f, 0.012f);
+  int contacts = 0;
+  for (int trial = 0; trial < 150; ++trial) {
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+    const int32_t rings = 1 + trial % 5, sides = 3 + trial % 9;
+    auto colon = MakeColon({.Segments = 3, .RingsPerSegment = rings, .SidesPerRing = sides});
+    // Either way round: the fixture's circles run anticlockwise, mirrored ones clockwise.
+    const bool clockwise = trial % 2 == 1;
+    std::vector<TVector2D> outline = Circle(sides, 0.01f);
+    for (TVector2D& p : outline) {
+      p.X = (clockwise ? -p.X : p.X) * (1.0f + 0.3f * unit(random));
+      p.Y *= 1.0f + 0.3f * unit(random);
+    }
+    for (int32_t ring = 0; ring < colon->GetRingCount(); ++ring) {
+      colon->SetRingProfile(ring, true, outline);
+      colon->SetRingProfile(ring, false, outline);
+    }
+    for (int32_t i = 0; i <= 3; ++i) {
+      const TVector3D direction = NormalizeVector({0.3f * unit(random), 0.3f * unit(random), 1.0f});
+      colon->SetNodePlacement(i, NodeAt(0.005f * unit(random), 0.005f * unit(random), 0.03f * i, direction));
+    }
+    const int32_t segment = trial % 3;
+    std::vector<std::vector<bool>> touched(rings + 1, std::vector<bool>(sides, false));
+    // Queries one after another on the same wall: the marks carry over.
+    for (int query = 0; query < 6; ++query) {
+      const TVector3D point = {0.012f * unit(random), 0.012f * unit(random), 0.03f * (segment + along(random))};
+      const float r = radius(random);
+      const TContactForce got = colon->WallContactForce(point, segment, r);
+      const TColonSegment& cache = colon->GetSegment(segment);
+      const TContactForce expected = PlainWallContact(cache, rings, sides, !clockwise, point, r,
+                                                      colon->GetParameters().WallSpringConstant, touched);
+      ASSERT_EQ(got.Contact, expected.Contact) << "query " << query;
+      ASSERT_TRUE(SameBits(got.Force, expected.Force)) << "query " << query;
+      for (int32_t b = 0; b < rings; ++b)
+        for (int32_t i = 0; i < sides; ++i) ASSERT_EQ(cache.RingVertices[b][i].Touched, touched[b][i]) << b << " " << i;
+      contacts += got.Contact;
+    }
+  }
+  EXPECT_GT(contacts, 100);
+}
+
+}  // namespace
+}  // namespace merivo::test
