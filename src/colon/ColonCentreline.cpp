@@ -6,6 +6,7 @@
 
 #include "colon/Colon.h"
 #include "colon/WideCubic.h"
+#include "colon/internal/ContactLanes.h"
 #include "foundation/Exceptions.h"
 
 namespace merivo {
@@ -98,7 +99,7 @@ class TSquaredDistances {
   explicit TSquaredDistances(const TVector3D& Target) : TargetXY(_mm_set_pd(Target.Y, Target.X)), TargetZ(Target.Z) {}
 
   double To(const TVector3D& P) const {
-    const __m128 pointXY = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&P.X));
+    const __m128 pointXY = internal::LoadTwoFloats(&P.X);
     const __m128d d = _mm_sub_pd(TargetXY, _mm_cvtps_pd(pointXY));
     const __m128d squares = _mm_mul_pd(d, d);
     const double z = TargetZ - P.Z;

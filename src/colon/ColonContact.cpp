@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "colon/Colon.h"
+#include "colon/internal/ContactLanes.h"
 #include "foundation/Exceptions.h"
 #include "maths/Geometry.h"
 #include "maths/Matrices.h"
@@ -112,7 +113,8 @@ class TRingPlacer {
         CentreZ(Centre.Z) {}
 
   TVector3D Place(const TColonRingSide& Side) const {
-    const __m128d inflated = _mm_cvtps_pd(Load(Side.Inflated)), deflated = _mm_cvtps_pd(Load(Side.Deflated));
+    const __m128d inflated = _mm_cvtps_pd(internal::LoadTwoFloats(&Side.Inflated.X));
+    const __m128d deflated = _mm_cvtps_pd(internal::LoadTwoFloats(&Side.Deflated.X));
     // The offset in the ring's plane, rounded, and its Z of nought.
     const __m128d offset =
         _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(Inflated, inflated), _mm_mul_pd(Deflated, deflated))));
@@ -127,8 +129,6 @@ class TRingPlacer {
   }
 
  private:
-  static __m128 Load(const TVector2D& V) { return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&V)); }
-
   __m128d Column0, Column1, Column2, CentreXY, Inflated, Deflated;
   double M20, M21, M22, CentreZ;
 };
