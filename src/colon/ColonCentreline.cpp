@@ -1,9 +1,12 @@
 // Queries along the colon's centre line.
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 #include "colon/Colon.h"
 #include "colon/WideCubic.h"
+#include "colon/internal/ContactLanes.h"
 #include "foundation/Exceptions.h"
 
 namespace merivo {
@@ -84,6 +87,32 @@ TCentrelineWalkStep TColon::GetCentrelineWalkStep(int32_t Step) const {
   return WalkSteps[Step];
 }
 
+namespace {
+
+// The squares of Distance(Target, P) before their roots, for many points P:
+// comparing these decides as comparing the distances does, except where two
+// of them round to the same single-precision distance. X and Y share the two
+// lanes of an SSE2 register, which subtract, multiply and add as the scalar
+// code does, in the same order.
+class TSquaredDistances {
+ public:
+  explicit TSquaredDistances(const TVector3D& Target) : TargetXY(_mm_set_pd(Target.Y, Target.X)), TargetZ(Target.Z) {}
+
+  double To(const TVector3D& P) const {
+    const __m128 pointXY = internal::LoadTwoFloats(&P.X);
+    const __m128d d = _mm_sub_pd(TargetXY, _mm_cvtps_pd(pointXY));
+    const __m128d squares = _mm_mul_pd(d, d);
+    const double z = TargetZ - P.Z;
+    return _mm_cvtsd_f64(_mm_add_sd(squares, _mm_unpackhi_pd(squares, squares))) + z * z;
+  }
+
+ private:
+  __m128d TargetXY;
+  double TargetZ;
+};
+
+}  // namespace
+
 // Each point once per position of the colon, as far as walks reach,
 // segment by segment.
 void TColon::FindCentrelineWalkPoints(int32_t Count) {
@@ -103,18 +132,11 @@ int32_t TColon::AdvanceCentrelineWalk(const TVector3D& Target, int32_t Step) {
   if (WalkStepsFor != SegmentCount) PlanCentrelineWalk();
   if (Step < 0 || Step >= WalkStepCount) throw E_ORV_InvalidArg();
   if (WalkPointsKnown <= Step) FindCentrelineWalkPoints(Step + 1);
-  // The squares of the distances before their roots: comparing these decides
-  // as comparing the distances does, except where two of them round to the
-  // same single-precision distance.
-  const double x = Target.X, y = Target.Y, z = Target.Z;
-  const auto squaredDistance = [x, y, z](const TVector3D& P) {
-    const double dx = x - P.X, dy = y - P.Y, dz = z - P.Z;
-    return dx * dx + dy * dy + dz * dz;
-  };
-  double best = squaredDistance(WalkPoints[Step]);
+  const TSquaredDistances squaredDistance(Target);
+  double best = squaredDistance.To(WalkPoints[Step]);
   for (int32_t next = Step + 1; next < WalkStepCount; ++next) {
     if (WalkPointsKnown <= next) FindCentrelineWalkPoints(next + 1);
-    const double d = squaredDistance(WalkPoints[next]);
+    const double d = squaredDistance.To(WalkPoints[next]);
     // Nearer or as near: on. Further: on only when both distances round to
     // the same single-precision value, as the general walk compares them.
     if (!(d <= best) && static_cast<float>(std::sqrt(d)) > static_cast<float>(std::sqrt(best))) break;

@@ -3,9 +3,12 @@
 // wall of one segment. The wall test works on a per-segment cache of wall
 // points that lives until the next move of the colon.
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 #include "colon/Colon.h"
+#include "colon/internal/ContactLanes.h"
 #include "foundation/Exceptions.h"
 #include "maths/Geometry.h"
 #include "maths/Matrices.h"
@@ -88,22 +91,61 @@ bool TColon::OutlineRunsAnticlockwise(int32_t Ring) const {
   return twiceArea > 0.0;
 }
 
+namespace {
+
+// A ring's points from its outline: the blend of the inflated and deflated
+// outlines by the inflation, turned by the ring's rotation and moved to its
+// centre, each step rounded to single precision where the scalar code rounds
+// (offset, MultiplyMatrixVector, AddVectors). X and Y share the two lanes of
+// an SSE2 register, which multiply, add and round as the scalar code does.
+class TRingPlacer {
+ public:
+  TRingPlacer(const TMatrix3x3& M, const TVector3D& Centre, double Inflation)
+      : Column0(_mm_set_pd(M(1, 0), M(0, 0))),
+        Column1(_mm_set_pd(M(1, 1), M(0, 1))),
+        Column2(_mm_set_pd(M(1, 2), M(0, 2))),
+        CentreXY(_mm_set_pd(Centre.Y, Centre.X)),
+        Inflated(_mm_set1_pd(Inflation)),
+        Deflated(_mm_set1_pd(1.0 - Inflation)),
+        M20(M(2, 0)),
+        M21(M(2, 1)),
+        M22(M(2, 2)),
+        CentreZ(Centre.Z) {}
+
+  TVector3D Place(const TColonRingSide& Side) const {
+    const __m128d inflated = _mm_cvtps_pd(internal::LoadTwoFloats(&Side.Inflated.X));
+    const __m128d deflated = _mm_cvtps_pd(internal::LoadTwoFloats(&Side.Deflated.X));
+    // The offset in the ring's plane, rounded, and its Z of nought.
+    const __m128d offset =
+        _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(Inflated, inflated), _mm_mul_pd(Deflated, deflated))));
+    const __m128d x = _mm_unpacklo_pd(offset, offset), y = _mm_unpackhi_pd(offset, offset);
+    const double z = 0.0;
+    const __m128d turnedXY =
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(Column0, x), _mm_mul_pd(Column1, y)), _mm_mul_pd(Column2, _mm_set1_pd(z)));
+    const float turnedZ = static_cast<float>(M20 * _mm_cvtsd_f64(x) + M21 * _mm_cvtsd_f64(y) + M22 * z);
+    const __m128 placed = _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(_mm_cvtpd_ps(turnedXY)), CentreXY));
+    return {_mm_cvtss_f32(placed), _mm_cvtss_f32(_mm_shuffle_ps(placed, placed, 1)),
+            static_cast<float>(double(turnedZ) + CentreZ)};
+  }
+
+ private:
+  __m128d Column0, Column1, Column2, CentreXY, Inflated, Deflated;
+  double M20, M21, M22, CentreZ;
+};
+
+}  // namespace
+
 void TColon::ComputeRingVertices(int32_t Segment, int32_t Ring) {
   const TColonSegment& segment = Segments[Segment];
   const double t = RingPositions[Segment][Ring];
   const TVector3D centre = EvaluateCubic(segment.Curve, t);
   const TVector3D direction = NormalizeVector(EvaluateQuadratic(segment.Derivative, t));
-  const TMatrix3x3 m = RotationMatrixFromAxes(direction, Nodes[Segment].Placement.Up);
+  const TRingPlacer placer(RotationMatrixFromAxes(direction, Nodes[Segment].Placement.Up), centre, Inflation);
   // The end ring uses the outline of the next segment's first ring.
   const TColonRingSide* sides = RingSides[Segment * RingsPerSegment + Ring];
-  const double inflation = Inflation;
   for (int32_t k = 0; k < SidesPerRing; ++k) {
-    const TColonRingSide& side = sides[k];
-    const TVector3D offset = {
-        static_cast<float>(inflation * side.Inflated.X + (1.0 - inflation) * side.Deflated.X),
-        static_cast<float>(inflation * side.Inflated.Y + (1.0 - inflation) * side.Deflated.Y), 0.0f};
     TColonWallVertex& vertex = Segments[Segment].RingVertices[Ring][k];
-    vertex.Position = AddVectors(MultiplyMatrixVector(m, offset), centre);
+    vertex.Position = placer.Place(sides[k]);
     vertex.Touched = false;
   }
 }

@@ -14,6 +14,7 @@
 #include "ColonFixture.h"
 #include "colon/Colon.h"
 #include "maths/Geometry.h"
+#include "maths/Matrices.h"
 
 namespace merivo::test {
 namespace {
@@ -104,6 +105,51 @@ TEST(ContactWall, TheWallContactIsThePlainComputationOnRandomColons) {
     }
   }
   EXPECT_GT(contacts, 100);
+}
+
+// The wall points the contact keeps, against the scalar computation: the
+// outlines blended by the inflation and rounded, turned by the ring's
+// rotation, moved to the ring's centre.
+TEST(ContactWall, KeptWallPointsAreThePlainComputationOnRandomColons) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f), share(0.0f, 1.0f);
+  for (int trial = 0; trial < 100; ++trial) {
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+    const int32_t segments = 2 + trial % 4, rings = 1 + trial % 6, sides = 3 + trial % 11;
+    auto colon = MakeColon({.Segments = segments, .RingsPerSegment = rings, .SidesPerRing = sides});
+    for (int32_t ring = 0; ring < colon->GetRingCount(); ++ring) {
+      for (const bool inflated : {true, false}) {
+        std::vector<TVector2D> outline = Circle(sides, inflated ? 0.012f : 0.006f);
+        for (TVector2D& p : outline) p = {p.X + 0.002f * unit(random), p.Y + 0.002f * unit(random)};
+        colon->SetRingProfile(ring, inflated, outline);
+      }
+    }
+    for (int32_t i = 0; i <= segments; ++i) {
+      const TVector3D direction = NormalizeVector({0.5f * unit(random), 0.5f * unit(random), 1.0f});
+      const TVector3D up = NormalizeVector({unit(random), 1.0f, unit(random)});
+      colon->SetNodePlacement(i, NodeAt(0.01f * unit(random), 0.01f * unit(random), 0.03f * i, direction, up));
+    }
+    colon->SetInflation(trial % 5 == 0 ? 1.0f : share(random));
+    const double inflation = colon->GetInflation();
+    for (int32_t s = 0; s < segments; ++s) {
+      colon->WallContactForce({0, 0, 0}, s, 0.001f);
+      const TColonSegment& segment = colon->GetSegment(s);
+      for (int32_t b = 0; b <= rings; ++b) {
+        const double t = colon->GetRingPosition(s, b);
+        const TVector3D centre = EvaluateCubic(segment.Curve, t);
+        const TMatrix3x3 m = RotationMatrixFromAxes(NormalizeVector(EvaluateQuadratic(segment.Derivative, t)),
+                                                    colon->GetNode(s).Placement.Up);
+        for (int32_t k = 0; k < sides; ++k) {
+          const TColonRingSide& side = colon->GetRingSide(s * rings + b, k);
+          const TVector3D offset = {
+              static_cast<float>(inflation * side.Inflated.X + (1.0 - inflation) * side.Deflated.X),
+              static_cast<float>(inflation * side.Inflated.Y + (1.0 - inflation) * side.Deflated.Y), 0.0f};
+          const TVector3D expected = AddVectors(MultiplyMatrixVector(m, offset), centre);
+          ASSERT_TRUE(SameBits(segment.RingVertices[b][k].Position, expected)) << s << " " << b << " " << k;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
