@@ -135,9 +135,7 @@ double TColon::GetRingPosition(int32_t Segment, int32_t Index) const {
 
 // ---- Nodes ----
 
-void TColon::CheckNodeIndex(int32_t Index) const {
-  if (Index < 0 || Index > SegmentCount) throw E_ORV_InvalidArg();
-}
+void TColon::RaiseBadIndex() { throw E_ORV_InvalidArg(); }
 
 void TColon::CheckSegmentIndex(int32_t Index) const {
   if (Index < 0 || Index >= SegmentCount) throw E_ORV_InvalidArg();
@@ -170,19 +168,6 @@ void TColon::SetNodeFixing(int32_t Index, uint8_t Value) {
 bool TColon::IsNodeSelected(int32_t Index) const {
   CheckNodeIndex(Index);
   return Nodes[Index].Selected;
-}
-
-const TColonNode& TColon::GetNode(int32_t Index) const {
-  CheckNodeIndex(Index);
-  return Nodes[Index];
-}
-
-void TColon::AddNodeForce(int32_t Index, const TVector3D& Force) {
-  // Called by the coupling for every contact of every step; the index comes
-  // from the colon's own search, but a wrong one must never write outside the
-  // node array.
-  CheckNodeIndex(Index);
-  Nodes[Index].Force = AddVectors(Nodes[Index].Force, Force);
 }
 
 void TColon::ClearVelocities() {

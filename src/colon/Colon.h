@@ -76,9 +76,19 @@ class TColon : public TORVObject {
   uint8_t GetNodeFixing(int32_t Index) const;
   void SetNodeFixing(int32_t Index, uint8_t Value);
   bool IsNodeSelected(int32_t Index) const;
-  const TColonNode& GetNode(int32_t Index) const;
+  // Inline, as AddNodeForce: the coupling asks for nodes every step.
+  const TColonNode& GetNode(int32_t Index) const {
+    CheckNodeIndex(Index);
+    return Nodes[Index];
+  }
   TPlacement GetEntryPlacement() const { return Nodes[0].Placement; }
-  void AddNodeForce(int32_t Index, const TVector3D& Force);
+  // Called by the coupling for every contact of every step; the index comes
+  // from the colon's own search, but a wrong one must never write outside the
+  // node array.
+  void AddNodeForce(int32_t Index, const TVector3D& Force) {
+    CheckNodeIndex(Index);
+    Nodes[Index].Force = AddVectors(Nodes[Index].Force, Force);
+  }
   void ClearVelocities();
   void ClearForces();
 
@@ -326,7 +336,10 @@ class TColon : public TORVObject {
   std::unique_ptr<TGraphics3DBitmaps> MesenteryTextures;
   std::unique_ptr<TMesenteryGroups> Mesenteries;
 
-  void CheckNodeIndex(int32_t Index) const;
+  void CheckNodeIndex(int32_t Index) const {
+    if (Index < 0 || Index > SegmentCount) RaiseBadIndex();
+  }
+  [[noreturn]] static void RaiseBadIndex();
   void CheckSegmentIndex(int32_t Index) const;
   void RebuildCurves();
   void PlanCentrelineWalk();

@@ -99,12 +99,7 @@ float TEndoscope::GetLinkRestLength(int32_t Index) const {
 
 // ---- Nodes ----
 
-const TEndoscopeNode& TEndoscope::GetNode(int32_t Index) const {
-  if (Index < 0 || Index >= EndoscopeNodeCapacity) throw E_ORV_InvalidArg("Endoscope node index out of range.");
-  return Nodes[static_cast<size_t>(Index)];
-}
-
-TEndoscopeNode& TEndoscope::Node(int32_t Index) { return const_cast<TEndoscopeNode&>(GetNode(Index)); }
+void TEndoscope::RaiseBadNodeIndex() { throw E_ORV_InvalidArg("Endoscope node index out of range."); }
 
 const TEndoscopeLink& TEndoscope::GetLink(int32_t Index) const {
   if (Index < 0 || Index >= EndoscopeLinkCapacity) throw E_ORV_InvalidArg("Endoscope link index out of range.");
@@ -137,11 +132,6 @@ void TEndoscope::ClearForces() {
     Nodes[k].Force = {};
     Nodes[k].Torque = {};
   }
-}
-
-void TEndoscope::AddForce(int32_t Index, const TVector3D& Force) {
-  TEndoscopeNode& node = Node(Index);
-  node.Force = AddVectors(node.Force, Force);
 }
 
 // ---- Invalidation ----

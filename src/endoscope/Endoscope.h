@@ -93,7 +93,11 @@ class TEndoscope : public TORVObject {
 
   // ---- Nodes (Index 0..128, the capacity of the chain, else E_ORV_InvalidArg) ----
 
-  const TEndoscopeNode& GetNode(int32_t Index) const;
+  // Inline, as AddForce: the coupling asks for nodes every step.
+  const TEndoscopeNode& GetNode(int32_t Index) const {
+    if (Index < 0 || Index >= EndoscopeNodeCapacity) RaiseBadNodeIndex();
+    return Nodes[static_cast<size_t>(Index)];
+  }
   const TEndoscopeLink& GetLink(int32_t Index) const;  // 0..127
   TPlacement GetNodePlacement(int32_t Index) const { return GetNode(Index).Placement; }
   void SetNodePlacement(int32_t Index, const TPlacement& Placement);
@@ -105,7 +109,10 @@ class TEndoscope : public TORVObject {
   TVector3D GetTipSphereCentre() const;
   void ClearVelocities();
   void ClearForces();
-  void AddForce(int32_t Index, const TVector3D& Force);
+  void AddForce(int32_t Index, const TVector3D& Force) {
+    TEndoscopeNode& node = Node(Index);
+    node.Force = AddVectors(node.Force, Force);
+  }
 
   // ---- Invalidation ----
 
@@ -165,6 +172,7 @@ class TEndoscope : public TORVObject {
 
  private:
   [[noreturn]] static void RaiseBadLinkIndex();
+  [[noreturn]] static void RaiseBadNodeIndex();
   // Spring forces of link k on its two nodes towards the target directions
   // G0 (at node k) and G1 (at node k + 1), stored in Links[k].
   void LinkForces(int32_t k, float RestLength, const TVector3D& G0, const TVector3D& G1);
@@ -176,7 +184,7 @@ class TEndoscope : public TORVObject {
   void BuildCollar(TGraphics3DMesh& Mesh, const TPlacement& Centre, const double (&Offsets)[4],
                    const double (&Widenings)[4]);
 
-  TEndoscopeNode& Node(int32_t Index);
+  TEndoscopeNode& Node(int32_t Index) { return const_cast<TEndoscopeNode&>(GetNode(Index)); }
   // Frees the tiles, unhooking every mesh that shows one.
   void ClearTextures();
 
