@@ -53,13 +53,7 @@ void TColon::IntegrateNodes(float Dt) {
           SubtractVectors(node.Torque, ScaleVector(node.AngularVelocity, p.AngularDamping));
       const TVector3D acceleration = ScaleVector(damped, perMomentOfInertia);
       next.AngularVelocity = AddVectors(next.AngularVelocity, ScaleVector(acceleration, Dt));
-      const TVector3D turn = ScaleVector(next.AngularVelocity, Dt);
-      const float angle = static_cast<float>(VectorLength(turn));
-      if (angle != 0.0f) {
-        const TAxisRotation rotation(NormalizeVector(turn), angle);
-        next.Placement.Direction = rotation.Apply(next.Placement.Direction);
-        next.Placement.Up = rotation.Apply(next.Placement.Up);
-      }
+      ApplyTurn(ScaleVector(next.AngularVelocity, Dt), next.Placement.Direction, next.Placement.Up);
     }
 
     if (!IsFinite(next.Placement) || !IsFinite(next.Velocity) || !IsFinite(next.AngularVelocity))

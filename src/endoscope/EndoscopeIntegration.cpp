@@ -21,9 +21,9 @@ TVector3D DampedAcceleration(const TVector3D& Load, double Damping, const TVecto
   return MakeVector3D(component(Load.X, Rate.X), component(Load.Y, Rate.Y), component(Load.Z, Rate.Z));
 }
 
-// The node after one step, or an exception when the step would divide by a
+// Node moved on by one step, or an exception when the step would divide by a
 // zero mass or leave a value that is not finite.
-TEndoscopeNode Step(TEndoscopeNode Node, const TEndoscopeParameters& P, double TimeStep) {
+void Step(TEndoscopeNode& Node, const TEndoscopeParameters& P, double TimeStep) {
   Node.Acceleration = CheckFinite(DampedAcceleration(Node.Force, P.PositionalDamping, Node.Velocity, P.NodeMass));
   Node.Velocity = CheckFinite(AddVectors(Node.Velocity, ScaleVector(Node.Acceleration, TimeStep)));
   Node.Placement.Position = CheckFinite(AddVectors(Node.Placement.Position, ScaleVector(Node.Velocity, TimeStep)));
@@ -32,14 +32,10 @@ TEndoscopeNode Step(TEndoscopeNode Node, const TEndoscopeParameters& P, double T
       DampedAcceleration(Node.Torque, P.AngularDamping, Node.AngularVelocity, P.NodeMomentOfInertia));
   Node.AngularVelocity = CheckFinite(AddVectors(Node.AngularVelocity, ScaleVector(Node.AngularAcceleration, TimeStep)));
 
-  const TVector3D turn = ScaleVector(Node.AngularVelocity, TimeStep);
-  const float angle = static_cast<float>(VectorLength(turn));
-  if (angle != 0.0f) {
-    const TAxisRotation rotation(NormalizeVector(turn), angle);
-    Node.Placement.Direction = CheckFinite(rotation.Apply(Node.Placement.Direction));
-    Node.Placement.Up = CheckFinite(rotation.Apply(Node.Placement.Up));
+  if (ApplyTurn(ScaleVector(Node.AngularVelocity, TimeStep), Node.Placement.Direction, Node.Placement.Up)) {
+    CheckFinite(Node.Placement.Direction);
+    CheckFinite(Node.Placement.Up);
   }
-  return Node;
 }
 
 }  // namespace
@@ -49,8 +45,10 @@ void TEndoscope::Integrate(float TimeStep) {
   if (Parameters.NumLinks == 0) return;
   // Every node's next state first, committed only when all of them succeeded.
   std::array<TEndoscopeNode, EndoscopeNodeCapacity> next;
-  for (int32_t k = 0; k <= Parameters.NumLinks; ++k)
-    next[k] = Nodes[k].Fixed != 0 ? Nodes[k] : Step(Nodes[k], Parameters, TimeStep);
+  for (int32_t k = 0; k <= Parameters.NumLinks; ++k) {
+    next[k] = Nodes[k];
+    if (Nodes[k].Fixed == 0) Step(next[k], Parameters, TimeStep);
+  }
   std::copy_n(next.begin(), Parameters.NumLinks + 1, Nodes.begin());
   InvalidateShape();
 }

@@ -18,20 +18,6 @@ TVector3D RotateByRotationBetween(const TVector3D& From, const TVector3D& V, con
                           (h * kx * kz - ky) * x + (h * ky * kz + kx) * y + (c + h * kz * kz) * z);
 }
 
-TAxisRotation::TAxisRotation(const TVector3D& Axis, double Angle) {
-  const double c = std::cos(Angle), s = std::sin(Angle), d = 1.0 - c;
-  const double ax = Axis.X, ay = Axis.Y, az = Axis.Z;
-  M[0][0] = c + ax * ax * d, M[0][1] = ax * ay * d - az * s, M[0][2] = ax * az * d + ay * s;
-  M[1][0] = ax * ay * d + az * s, M[1][1] = c + ay * ay * d, M[1][2] = ay * az * d - ax * s;
-  M[2][0] = ax * az * d - ay * s, M[2][1] = ay * az * d + ax * s, M[2][2] = c + az * az * d;
-}
-
-TVector3D TAxisRotation::Apply(const TVector3D& V) const {
-  const double x = V.X, y = V.Y, z = V.Z;
-  return internal::Round3(M[0][0] * x + M[0][1] * y + M[0][2] * z, M[1][0] * x + M[1][1] * y + M[1][2] * z,
-                          M[2][0] * x + M[2][1] * y + M[2][2] * z);
-}
-
 TVector3D RotateAboutAxis(const TVector3D& V, const TVector3D& Axis, double Angle) {
   return TAxisRotation(Axis, Angle).Apply(V);
 }
@@ -49,9 +35,10 @@ double TwistAngle(const TVector3D& DirA, const TVector3D& UpA, const TVector3D& 
   if (divisor == 0.0) internal::RaiseDivideByZero();
   double q = Dot(UpA, UpB) - numerator / divisor;
   if (std::isnan(q)) internal::RaiseInvalidOperation();
-  if (q > 1.0) q = 1.0;
   if (q < -1.0) q = -1.0;
-  const double a = std::atan2(std::sqrt((1.0 + q) * (1.0 - q)), q);
+  // At q = 1 (often: neighbours not twisted at all) the arc tangent of
+  // (0, 1) is 0.
+  const double a = q >= 1.0 ? 0.0 : std::atan2(std::sqrt((1.0 + q) * (1.0 - q)), q);
   const TVector3DDouble across = {double(DirA.X) + DirB.X, double(DirA.Y) + DirB.Y, double(DirA.Z) + DirB.Z};
   const double s = Dot(across, internal::Cross(internal::Widen(UpA), internal::Widen(UpB)));
   return s >= 0.0 ? a : -a;

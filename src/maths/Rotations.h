@@ -15,15 +15,42 @@ TVector3D RotateByRotationBetween(const TVector3D& From, const TVector3D& V, con
 TVector3D RotateAboutAxis(const TVector3D& V, const TVector3D& Axis, double Angle);
 
 // The same turn, worked out once for several vectors; Apply gives exactly
-// what RotateAboutAxis gives.
+// what RotateAboutAxis gives. Inline: every time step turns every node.
 class TAxisRotation {
  public:
-  TAxisRotation(const TVector3D& Axis, double Angle);
-  TVector3D Apply(const TVector3D& V) const;
+  TAxisRotation(const TVector3D& Axis, double Angle) {
+    const double c = std::cos(Angle), s = std::sin(Angle), d = 1.0 - c;
+    const double ax = Axis.X, ay = Axis.Y, az = Axis.Z;
+    M[0][0] = c + ax * ax * d, M[0][1] = ax * ay * d - az * s, M[0][2] = ax * az * d + ay * s;
+    M[1][0] = ax * ay * d + az * s, M[1][1] = c + ay * ay * d, M[1][2] = ay * az * d - ax * s;
+    M[2][0] = ax * az * d - ay * s, M[2][1] = ay * az * d + ax * s, M[2][2] = c + az * az * d;
+  }
+
+  TVector3D Apply(const TVector3D& V) const {
+    const double x = V.X, y = V.Y, z = V.Z;
+    return internal::Round3(M[0][0] * x + M[0][1] * y + M[0][2] * z, M[1][0] * x + M[1][1] * y + M[1][2] * z,
+                            M[2][0] * x + M[2][1] * y + M[2][2] * z);
+  }
 
  private:
   double M[3][3];
 };
+
+// Direction and Up turned by one time step's turn vector (axis times angle):
+// about Turn's direction by its length rounded to single. False, leaving
+// both alone, when that angle is zero. A turn that is not finite raises
+// E_ORV_Maths_AttemptingToNormalizeAZeroLengthVector.
+inline bool ApplyTurn(const TVector3D& Turn, TVector3D& Direction, TVector3D& Up) {
+  const double length = VectorLength(Turn);
+  const float angle = static_cast<float>(length);
+  if (angle == 0.0f) return false;
+  TVector3D axis;
+  if (!internal::TryNormalizeVectorOfLength(Turn, length, axis)) internal::RaiseZeroLengthVector();
+  const TAxisRotation rotation(axis, angle);
+  Direction = rotation.Apply(Direction);
+  Up = rotation.Apply(Up);
+  return true;
+}
 
 TVector3D RotateAboutY(const TVector3D& V, float Angle);
 

@@ -129,14 +129,20 @@ inline TVector3D CrossProduct(const TVector3D& A, const TVector3D& B) {
 inline double VectorLength(const TVector3D& V) { return std::sqrt(internal::Dot(V, V)); }
 
 namespace internal {
+// V divided by Length (VectorLength(V), which the caller has already worked
+// out) into Unit; false, leaving Unit alone, for a vector that
+// NormalizeVector refuses.
+inline bool TryNormalizeVectorOfLength(const TVector3D& V, double Length, TVector3D& Unit) {
+  if (!(Length > 0.0) || !std::isfinite(Length)) return false;
+  Unit = Round3(V.X / Length, V.Y / Length, V.Z / Length);
+  return true;
+}
+
 // V divided by its length into Unit; false, leaving Unit alone, for a vector
 // that NormalizeVector refuses. For callers that fall back to a default
 // without raising (and so without allocating an exception).
 inline bool TryNormalizeVector(const TVector3D& V, TVector3D& Unit) {
-  const double length = VectorLength(V);
-  if (!(length > 0.0) || !std::isfinite(length)) return false;
-  Unit = Round3(V.X / length, V.Y / length, V.Z / length);
-  return true;
+  return TryNormalizeVectorOfLength(V, VectorLength(V), Unit);
 }
 }  // namespace internal
 

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+
 #include "foundation/Exceptions.h"
 #include "maths/Angles.h"
 #include "support/MathsPrinting.h"
@@ -90,6 +98,75 @@ TEST(Rotations, TwistAngleBetweenOppositeDirectionsIsADivisionByZero) {
   EXPECT_THROW(TwistAngle(X, Z, NegateVector(X), Y), EFloatingPointDivideByZero);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   EXPECT_THROW(TwistAngle(Z, {nan, 1, 0}, Z, Y), EInvalidFloatingPointOperation);
+}
+
+// The twist as the arc tangent of every cross-section, also where it must
+// come out as zero: what TwistAngle's shortcut for untwisted sections must
+// reproduce bit for bit.
+double TwistAngleByArcTangent(const TVector3D& DirA, const TVector3D& UpA, const TVector3D& DirB,
+                              const TVector3D& UpB) {
+  using internal::Dot;
+  const double numerator = Dot(UpB, DirA) * Dot(UpA, DirB);
+  double q = Dot(UpA, UpB) - numerator / (Dot(DirA, DirB) + 1.0);
+  q = std::clamp(q, -1.0, 1.0);
+  const double a = std::atan2(std::sqrt((1.0 + q) * (1.0 - q)), q);
+  const TVector3DDouble across = {double(DirA.X) + DirB.X, double(DirA.Y) + DirB.Y, double(DirA.Z) + DirB.Z};
+  const double s = Dot(across, internal::Cross(internal::Widen(UpA), internal::Widen(UpB)));
+  return s >= 0.0 ? a : -a;
+}
+
+TEST(Rotations, TwistAngleEqualsTheArcTangentOnRandomSections) {
+  std::mt19937 random(1213);
+  std::normal_distribution<float> normal;
+  const auto unit = [&] { return NormalizeVector({normal(random), normal(random), normal(random)}); };
+  int untwisted = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const TVector3D dirA = unit(), dirB = i % 4 == 0 ? dirA : unit();
+    const TVector3D upA = NormalizeVector(CrossProduct(dirA, unit()));
+    // Every other pair carries A's up onto B unchanged, the untwisted case.
+    const TVector3D upB =
+        i % 2 == 0 ? RotateByRotationBetween(dirA, upA, dirB) : NormalizeVector(CrossProduct(dirB, unit()));
+    const double expected = TwistAngleByArcTangent(dirA, upA, dirB, upB);
+    const double twist = TwistAngle(dirA, upA, dirB, upB);
+    ASSERT_EQ(std::bit_cast<uint64_t>(expected), std::bit_cast<uint64_t>(twist)) << i;
+    untwisted += twist == 0.0;
+  }
+  EXPECT_GT(untwisted, 1000);
+}
+
+// The turn of a time step against the rotation it stands for: about the
+// normalised turn by its length rounded to single.
+TEST(Rotations, ApplyTurnIsTheRotationAboutTheNormalisedTurn) {
+  std::mt19937 random(2026);
+  std::normal_distribution<float> normal;
+  std::uniform_int_distribution<int> exponent(-50, 3);
+  for (int i = 0; i < 20000; ++i) {
+    const double size = std::ldexp(1.0, exponent(random));
+    const TVector3D turn = ScaleVector({normal(random), normal(random), normal(random)}, size);
+    const TVector3D direction = {normal(random), normal(random), normal(random)};
+    const TVector3D up = {normal(random), normal(random), normal(random)};
+    TVector3D expectedDirection = direction, expectedUp = up;
+    const float angle = static_cast<float>(VectorLength(turn));
+    if (angle != 0.0f) {
+      const TAxisRotation rotation(NormalizeVector(turn), angle);
+      expectedDirection = rotation.Apply(direction);
+      expectedUp = rotation.Apply(up);
+    }
+    TVector3D turnedDirection = direction, turnedUp = up;
+    EXPECT_EQ(angle != 0.0f, ApplyTurn(turn, turnedDirection, turnedUp));
+    ASSERT_EQ(0, std::memcmp(&expectedDirection, &turnedDirection, sizeof(TVector3D))) << i;
+    ASSERT_EQ(0, std::memcmp(&expectedUp, &turnedUp, sizeof(TVector3D))) << i;
+  }
+}
+
+TEST(Rotations, ApplyTurnLeavesAZeroTurnAloneAndRefusesOneThatIsNotFinite) {
+  TVector3D direction = Z, up = Y;
+  EXPECT_FALSE(ApplyTurn({0, 0, 0}, direction, up));
+  EXPECT_EQ(Z, direction);
+  EXPECT_EQ(Y, up);
+  const float infinity = std::numeric_limits<float>::infinity();
+  EXPECT_THROW(ApplyTurn({infinity, 0, 0}, direction, up), E_ORV_Maths_AttemptingToNormalizeAZeroLengthVector);
+  EXPECT_THROW(ApplyTurn({std::nanf(""), 0, 0}, direction, up), E_ORV_Maths_AttemptingToNormalizeAZeroLengthVector);
 }
 
 TEST(Rotations, HorizontalPerpendicularIgnoresHeight) {

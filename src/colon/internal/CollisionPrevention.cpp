@@ -59,12 +59,29 @@ inline double DirectionSize(const TPlacement& P) {
   return std::sqrt(double(D.X) * D.X + double(D.Y) * D.Y + double(D.Z) * D.Z);
 }
 
-// A box that holds every point that can interact with a segment, or none
-// when the segment's reach is unbounded.
+// The region around a segment that holds every point that can interact with
+// it, and a box around the region; none when the segment's reach is
+// unbounded.
 struct TReachBox {
   bool Bounded = false;
   double Low[3] = {};
   double High[3] = {};
+  // The region: points A + t e + w, w across e, with Near <= t <= Far and
+  // |w| < Radius (each bound already widened by the slack).
+  double Start[3] = {};
+  double Chord[3] = {};  // e
+  double Near = 0.0, Far = 0.0, Radius = 0.0;
+
+  // False only for points outside the region. Worked out in double, whose
+  // error (a few parts in 10^16 of |P - A|^2) the margin on the radius
+  // covers many times over.
+  bool MayHold(const TVector3D& P) const {
+    const double w[3] = {P.X - Start[0], P.Y - Start[1], P.Z - Start[2]};
+    const double t = w[0] * Chord[0] + w[1] * Chord[1] + w[2] * Chord[2];
+    if (t < Near || t > Far) return false;
+    const double size = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
+    return size - t * t < Radius * Radius + 1e-12 * size;
+  }
 };
 
 // The region a node can interact with segment (A, B) in: P = A + t e + w with
@@ -99,9 +116,17 @@ TReachBox ReachBox(const TPlacement& A, const TPlacement& B, double sizeA, doubl
   const double t1 = length + (radius * sb + Slack * sizeB) / cb;
   for (int k = 0; k < 3; ++k) {
     const double a = Component(A.Position, k);
-    box.Low[k] = a + std::min(t0 * e[k], t1 * e[k]) - radius - Slack;
-    box.High[k] = a + std::max(t0 * e[k], t1 * e[k]) + radius + Slack;
+    // The region is a slice of a cylinder: across the chord it reaches along
+    // axis k no further than the radius times the sine of e's angle to it.
+    const double side = radius * std::sqrt(std::max(0.0, 1.0 - e[k] * e[k])) + Slack;
+    box.Low[k] = a + std::min(t0 * e[k], t1 * e[k]) - side - Slack;
+    box.High[k] = a + std::max(t0 * e[k], t1 * e[k]) + side + Slack;
+    box.Start[k] = a;
+    box.Chord[k] = e[k];
   }
+  box.Near = t0 - Slack;
+  box.Far = t1 + Slack;
+  box.Radius = radius + Slack;
   box.Bounded = true;
   return box;
 }
@@ -149,20 +174,19 @@ class TSlabIndex {
 
   // Rises with V (never falls), so a node inside a box lies in a slab
   // between those of the box's ends.
+  // Clamped without branches (a value that is not a number goes to slab 0).
   int Slab(int Axis, double V) const {
-    const double x = (V - Origin[Axis]) * Scale[Axis];
-    if (!(x > 0.0)) return 0;
-    if (x >= SlabCount - 1) return SlabCount - 1;
+    double x = (V - Origin[Axis]) * Scale[Axis];
+    x = x > 0.0 ? x : 0.0;
+    x = x < SlabCount - 1 ? x : SlabCount - 1;
     return static_cast<int>(x);
   }
 };
 
-// The segments s with node h in s - 1 .. s + 1.
-inline uint64_t AdjacentSegments(int32_t h, int32_t SegmentCount) {
-  uint64_t mask = 0;
-  for (int32_t s = h - 1; s <= h + 1; ++s)
-    if (s >= 0 && s < SegmentCount) mask |= uint64_t(1) << s;
-  return mask;
+// The segments s with node h in s - 1 .. s + 1 (bits past the last segment
+// included: no candidate has them).
+inline uint64_t AdjacentSegments(int32_t h) {
+  return h == 0 ? uint64_t(3) : uint64_t(7) << (h - 1);
 }
 
 }  // namespace
@@ -214,14 +238,14 @@ void AddCollisionPreventionForces(TColonNode* Nodes, int32_t SegmentCount, const
     sizeAtStart = sizeAtEnd;
     const TNodeMask inside = box.Bounded ? slabs.NodesIn(box) : ~TNodeMask(0);
     const uint64_t bit = uint64_t(1) << s;
-    for (uint64_t word = static_cast<uint64_t>(inside); word != 0; word &= word - 1) {
-      const int32_t h = std::countr_zero(word);
-      if (h < nodeCount) candidates[h] |= bit;
-    }
-    for (uint64_t word = static_cast<uint64_t>(inside >> 64); word != 0; word &= word - 1) {
-      const int32_t h = 64 + std::countr_zero(word);
-      if (h < nodeCount) candidates[h] |= bit;
-    }
+    // Most nodes in the box lie off the segment's slice of space: its end
+    // planes are far closer together than the box is wide.
+    const auto add = [&](int32_t h) {
+      if (h < nodeCount && (!box.Bounded || box.MayHold(Nodes[h].Placement.Position))) candidates[h] |= bit;
+    };
+    for (uint64_t word = static_cast<uint64_t>(inside); word != 0; word &= word - 1) add(std::countr_zero(word));
+    for (uint64_t word = static_cast<uint64_t>(inside >> 64); word != 0; word &= word - 1)
+      add(64 + std::countr_zero(word));
   }
 
   // The all-pairs loop over the candidates alone, in its order. A segment's
@@ -234,7 +258,7 @@ void AddCollisionPreventionForces(TColonNode* Nodes, int32_t SegmentCount, const
     const TVector3D p = Nodes[h].Placement.Position;
     int32_t sideKnownFor = -1;  // the node whose plane side holds
     float side = 0.0f;
-    for (uint64_t word = candidates[h] & ~AdjacentSegments(h, SegmentCount); word != 0; word &= word - 1) {
+    for (uint64_t word = candidates[h] & ~AdjacentSegments(h); word != 0; word &= word - 1) {
       const int32_t s = std::countr_zero(word);
       const float startSide = sideKnownFor == s ? side : PlaneSide(p, Nodes[s].Placement);
       if (startSide < 0) continue;
