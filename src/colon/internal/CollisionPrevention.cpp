@@ -63,14 +63,15 @@ inline double DirectionSize(const TPlacement& P) {
 // it, and a box around the region; none when the segment's reach is
 // unbounded.
 struct TReachBox {
+  // The rest is set only when the region is bounded.
   bool Bounded = false;
-  double Low[3] = {};
-  double High[3] = {};
+  double Low[3];
+  double High[3];
   // The region: points A + t e + w, w across e, with Near <= t <= Far and
   // |w| < Radius (each bound already widened by the slack).
-  double Start[3] = {};
-  double Chord[3] = {};  // e
-  double Near = 0.0, Far = 0.0, Radius = 0.0;
+  double Start[3];
+  double Chord[3];  // e
+  double Near, Far, Radius;
 
   // False only for points outside the region. Worked out in double, whose
   // error (a few parts in 10^16 of |P - A|^2) the margin on the radius
@@ -183,12 +184,6 @@ class TSlabIndex {
   }
 };
 
-// The segments s with node h in s - 1 .. s + 1 (bits past the last segment
-// included: no candidate has them).
-inline uint64_t AdjacentSegments(int32_t h) {
-  return h == 0 ? uint64_t(3) : uint64_t(7) << (h - 1);
-}
-
 }  // namespace
 
 void AddCollisionPreventionForcesAllPairs(TColonNode* Nodes, int32_t SegmentCount,
@@ -236,7 +231,9 @@ void AddCollisionPreventionForces(TColonNode* Nodes, int32_t SegmentCount, const
     const TReachBox box =
         ReachBox(Nodes[s].Placement, Nodes[s + 1].Placement, sizeAtStart, sizeAtEnd, reach, slack);
     sizeAtStart = sizeAtEnd;
-    const TNodeMask inside = box.Bounded ? slabs.NodesIn(box) : ~TNodeMask(0);
+    // The segment's own nodes and the one before never interact with it.
+    const TNodeMask own = s == 0 ? TNodeMask(3) : TNodeMask(7) << (s - 1);
+    const TNodeMask inside = (box.Bounded ? slabs.NodesIn(box) : ~TNodeMask(0)) & ~own;
     const uint64_t bit = uint64_t(1) << s;
     // Most nodes in the box lie off the segment's slice of space: its end
     // planes are far closer together than the box is wide.
@@ -258,7 +255,7 @@ void AddCollisionPreventionForces(TColonNode* Nodes, int32_t SegmentCount, const
     const TVector3D p = Nodes[h].Placement.Position;
     int32_t sideKnownFor = -1;  // the node whose plane side holds
     float side = 0.0f;
-    for (uint64_t word = candidates[h] & ~AdjacentSegments(h); word != 0; word &= word - 1) {
+    for (uint64_t word = candidates[h]; word != 0; word &= word - 1) {
       const int32_t s = std::countr_zero(word);
       const float startSide = sideKnownFor == s ? side : PlaneSide(p, Nodes[s].Placement);
       if (startSide < 0) continue;
