@@ -1,6 +1,5 @@
 // Queries along the colon's centre line.
 
-#include <emmintrin.h>
 
 #include <cmath>
 
@@ -92,22 +91,22 @@ namespace {
 // The squares of Distance(Target, P) before their roots, for many points P:
 // comparing these decides as comparing the distances does, except where two
 // of them round to the same single-precision distance. X and Y share the two
-// lanes of an SSE2 register, which subtract, multiply and add as the scalar
-// code does, in the same order.
+// lanes of one register, which subtract, multiply and add as the scalar code
+// does, in the same order.
 class TSquaredDistances {
  public:
-  explicit TSquaredDistances(const TVector3D& Target) : TargetXY(_mm_set_pd(Target.Y, Target.X)), TargetZ(Target.Z) {}
+  explicit TSquaredDistances(const TVector3D& Target)
+      : TargetXY(internal::Pair(Target.X, Target.Y)), TargetZ(Target.Z) {}
 
   double To(const TVector3D& P) const {
-    const __m128 pointXY = internal::LoadTwoFloats(&P.X);
-    const __m128d d = _mm_sub_pd(TargetXY, _mm_cvtps_pd(pointXY));
-    const __m128d squares = _mm_mul_pd(d, d);
+    const internal::TDoublePair d = TargetXY - internal::WidenTwoFloats(&P.X);
+    const internal::TDoublePair squares = d * d;
     const double z = TargetZ - P.Z;
-    return _mm_cvtsd_f64(_mm_add_sd(squares, _mm_unpackhi_pd(squares, squares))) + z * z;
+    return squares[0] + squares[1] + z * z;
   }
 
  private:
-  __m128d TargetXY;
+  internal::TDoublePair TargetXY;
   double TargetZ;
 };
 

@@ -3,8 +3,6 @@
 // wall of one segment. The wall test works on a per-segment cache of wall
 // points that lives until the next move of the colon.
 
-#include <emmintrin.h>
-
 #include <cmath>
 
 #include "colon/Colon.h"
@@ -97,39 +95,41 @@ namespace {
 // outlines by the inflation, turned by the ring's rotation and moved to its
 // centre, each step rounded to single precision where the scalar code rounds
 // (offset, MultiplyMatrixVector, AddVectors). X and Y share the two lanes of
-// an SSE2 register, which multiply, add and round as the scalar code does.
+// one register, which multiply, add and round as the scalar code does.
 class TRingPlacer {
  public:
   TRingPlacer(const TMatrix3x3& M, const TVector3D& Centre, double Inflation)
-      : Column0(_mm_set_pd(M(1, 0), M(0, 0))),
-        Column1(_mm_set_pd(M(1, 1), M(0, 1))),
-        Column2(_mm_set_pd(M(1, 2), M(0, 2))),
-        CentreXY(_mm_set_pd(Centre.Y, Centre.X)),
-        Inflated(_mm_set1_pd(Inflation)),
-        Deflated(_mm_set1_pd(1.0 - Inflation)),
+      : Column0(internal::Pair(M(0, 0), M(1, 0))),
+        Column1(internal::Pair(M(0, 1), M(1, 1))),
+        Column2(internal::Pair(M(0, 2), M(1, 2))),
+        CentreXY(internal::Pair(Centre.X, Centre.Y)),
+        Inflated(internal::Splat(Inflation)),
+        Deflated(internal::Splat(1.0 - Inflation)),
         M20(M(2, 0)),
         M21(M(2, 1)),
         M22(M(2, 2)),
         CentreZ(Centre.Z) {}
 
   TVector3D Place(const TColonRingSide& Side) const {
-    const __m128d inflated = _mm_cvtps_pd(internal::LoadTwoFloats(&Side.Inflated.X));
-    const __m128d deflated = _mm_cvtps_pd(internal::LoadTwoFloats(&Side.Deflated.X));
+    using internal::RoundToFloats;
+    using internal::Splat;
+    using internal::TDoublePair;
+    const TDoublePair inflated = internal::WidenTwoFloats(&Side.Inflated.X);
+    const TDoublePair deflated = internal::WidenTwoFloats(&Side.Deflated.X);
     // The offset in the ring's plane, rounded, and its Z of nought.
-    const __m128d offset =
-        _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(Inflated, inflated), _mm_mul_pd(Deflated, deflated))));
-    const __m128d x = _mm_unpacklo_pd(offset, offset), y = _mm_unpackhi_pd(offset, offset);
+    const internal::TFloatPair offset = RoundToFloats(Inflated * inflated + Deflated * deflated);
+    const double x = offset[0], y = offset[1];
     const double z = 0.0;
-    const __m128d turnedXY =
-        _mm_add_pd(_mm_add_pd(_mm_mul_pd(Column0, x), _mm_mul_pd(Column1, y)), _mm_mul_pd(Column2, _mm_set1_pd(z)));
-    const float turnedZ = static_cast<float>(M20 * _mm_cvtsd_f64(x) + M21 * _mm_cvtsd_f64(y) + M22 * z);
-    const __m128 placed = _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(_mm_cvtpd_ps(turnedXY)), CentreXY));
-    return {_mm_cvtss_f32(placed), _mm_cvtss_f32(_mm_shuffle_ps(placed, placed, 1)),
+    const TDoublePair turnedXY = Column0 * Splat(x) + Column1 * Splat(y) + Column2 * Splat(z);
+    const float turnedZ = static_cast<float>(M20 * x + M21 * y + M22 * z);
+    const internal::TFloatPair placed =
+        RoundToFloats(__builtin_convertvector(RoundToFloats(turnedXY), TDoublePair) + CentreXY);
+    return {placed[0], placed[1],
             static_cast<float>(double(turnedZ) + CentreZ)};
   }
 
  private:
-  __m128d Column0, Column1, Column2, CentreXY, Inflated, Deflated;
+  internal::TDoublePair Column0, Column1, Column2, CentreXY, Inflated, Deflated;
   double M20, M21, M22, CentreZ;
 };
 

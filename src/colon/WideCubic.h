@@ -5,13 +5,9 @@
 // coefficients again for every point. The colon's walk along its centre line
 // and the endoscope coupling's samples evaluate hundreds per step.
 //
-// X and Y share the two lanes of one SSE2 register: each lane multiplies,
-// adds and rounds to single precision exactly as the scalar code does, in
-// the same order, so the lanes change the count of instructions, not a bit
-// of the result.
+// X and Y share the two lanes of one register (colon/internal/ContactLanes.h).
 
-#include <emmintrin.h>
-
+#include "colon/internal/ContactLanes.h"
 #include "maths/Curves.h"
 
 namespace merivo {
@@ -20,10 +16,10 @@ class TWideCubic {
  public:
   TWideCubic() = default;
   explicit TWideCubic(const TCubicCurve& Curve)
-      : AXY(_mm_set_pd(Curve.A.Y, Curve.A.X)),
-        BXY(_mm_set_pd(Curve.B.Y, Curve.B.X)),
-        CXY(_mm_set_pd(Curve.C.Y, Curve.C.X)),
-        DXY(_mm_set_pd(Curve.D.Y, Curve.D.X)),
+      : AXY(internal::Pair(Curve.A.X, Curve.A.Y)),
+        BXY(internal::Pair(Curve.B.X, Curve.B.Y)),
+        CXY(internal::Pair(Curve.C.X, Curve.C.Y)),
+        DXY(internal::Pair(Curve.D.X, Curve.D.Y)),
         AZ(Curve.A.Z),
         BZ(Curve.B.Z),
         CZ(Curve.C.Z),
@@ -31,13 +27,10 @@ class TWideCubic {
 
   // T1 = t, T2 = t * t, T3 = T2 * t, as EvaluateCubic forms them.
   TVector3D At(double T1, double T2, double T3) const {
-    const __m128d xy = _mm_add_pd(
-        _mm_add_pd(_mm_add_pd(_mm_mul_pd(AXY, _mm_set1_pd(T3)), _mm_mul_pd(BXY, _mm_set1_pd(T2))),
-                   _mm_mul_pd(CXY, _mm_set1_pd(T1))),
-        DXY);
-    const __m128 rounded = _mm_cvtpd_ps(xy);
-    return {_mm_cvtss_f32(rounded), _mm_cvtss_f32(_mm_shuffle_ps(rounded, rounded, 1)),
-            static_cast<float>(AZ * T3 + BZ * T2 + CZ * T1 + DZ)};
+    using internal::Splat;
+    const internal::TFloatPair xy =
+        internal::RoundToFloats(AXY * Splat(T3) + BXY * Splat(T2) + CXY * Splat(T1) + DXY);
+    return {xy[0], xy[1], static_cast<float>(AZ * T3 + BZ * T2 + CZ * T1 + DZ)};
   }
   TVector3D At(double T) const {
     const double t2 = T * T;
@@ -45,7 +38,7 @@ class TWideCubic {
   }
 
  private:
-  __m128d AXY = _mm_setzero_pd(), BXY = _mm_setzero_pd(), CXY = _mm_setzero_pd(), DXY = _mm_setzero_pd();
+  internal::TDoublePair AXY{}, BXY{}, CXY{}, DXY{};
   double AZ = 0.0, BZ = 0.0, CZ = 0.0, DZ = 0.0;
 };
 

@@ -1,19 +1,31 @@
 #pragma once
-// Two single-precision values side by side in memory (X and Y of a vector,
-// of an outline point) into the two low lanes of an SSE2 register, for the
-// contact code's lane-wise arithmetic. Copied, not cast: the values are only
-// 4-byte aligned.
-
-#include <emmintrin.h>
+// X and Y of a vector side by side in the two lanes of one register, for the
+// contact code's hot loops. The lanes are the compilers' vector extension,
+// which every target has (SSE2 on x86-64, NEON on arm64, two scalars
+// elsewhere): each lane multiplies, adds and converts as the scalar code
+// does, in the order the expression is written, so the lanes change the count
+// of instructions, not a bit of a result.
 
 #include <cstring>
 
 namespace merivo::internal {
 
-inline __m128 LoadTwoFloats(const float* First) {
-  double both;
+using TDoublePair = double __attribute__((vector_size(16)));
+using TFloatPair = float __attribute__((vector_size(8)));
+
+inline TDoublePair Pair(double X, double Y) { return TDoublePair{X, Y}; }
+inline TDoublePair Splat(double Value) { return TDoublePair{Value, Value}; }
+
+// Two single-precision values side by side in memory (X and Y of a vector,
+// of an outline point), widened. Copied, not cast: they are only 4-byte
+// aligned.
+inline TDoublePair WidenTwoFloats(const float* First) {
+  TFloatPair both;
   std::memcpy(&both, First, sizeof both);
-  return _mm_castpd_ps(_mm_set_sd(both));
+  return __builtin_convertvector(both, TDoublePair);
 }
+
+// Each lane rounded to single precision.
+inline TFloatPair RoundToFloats(TDoublePair Value) { return __builtin_convertvector(Value, TFloatPair); }
 
 }  // namespace merivo::internal
