@@ -13,12 +13,16 @@ namespace merivo {
 
 namespace {
 
-// (Load - Damping x Rate) / Inertia, each component rounded once.
-TVector3D DampedAcceleration(const TVector3D& Load, double Damping, const TVector3D& Rate, double Inertia) {
-  auto component = [&](float load, float rate) {
-    return static_cast<float>(CheckedDivide(double(load) - Damping * rate, Inertia));
-  };
-  return MakeVector3D(component(Load.X, Rate.X), component(Load.Y, Rate.Y), component(Load.Z, Rate.Z));
+// (Load - Damping x Rate) / Inertia, each component rounded once. A zero
+// Inertia fails as the division of the X component does; it is checked once
+// for the three.
+inline TVector3D DampedAcceleration(const TVector3D& Load, double Damping, const TVector3D& Rate, double Inertia) {
+  const double x = double(Load.X) - Damping * Rate.X;
+  if (Inertia == 0.0) CheckedDivide(x, Inertia);
+  const double y = double(Load.Y) - Damping * Rate.Y;
+  const double z = double(Load.Z) - Damping * Rate.Z;
+  return MakeVector3D(static_cast<float>(x / Inertia), static_cast<float>(y / Inertia),
+                      static_cast<float>(z / Inertia));
 }
 
 // Node moved on by one step, or an exception when the step would divide by a
