@@ -119,8 +119,14 @@ void TColon::FindCentrelineWalkPoints(int32_t Count) {
   while (i < Count) {
     const int32_t segment = WalkSteps[i].Segment;
     const TWideCubic curve(CentrelineCurves[segment]);
-    for (; i < WalkStepCount && WalkSteps[i].Segment == segment; ++i)
+    // Two at a time while the second is still on this segment (then the
+    // first is too), and the last one alone.
+    for (; i + 1 < WalkStepCount && WalkSteps[i + 1].Segment == segment; i += 2)
+      curve.AtTwo(&WalkT1[i], &WalkT2[i], &WalkT3[i], &WalkPoints[i]);
+    if (i < WalkStepCount && WalkSteps[i].Segment == segment) {
       WalkPoints[i] = curve.At(WalkT1[i], WalkT2[i], WalkT3[i]);
+      ++i;
+    }
   }
   WalkPointsKnown = i;
 }

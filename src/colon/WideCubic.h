@@ -32,6 +32,20 @@ class TWideCubic {
         internal::RoundToFloats(AXY * Splat(T3) + BXY * Splat(T2) + CXY * Splat(T1) + DXY);
     return {xy[0], xy[1], static_cast<float>(AZ * T3 + BZ * T2 + CZ * T1 + DZ)};
   }
+  // The points at two parameters side by side in memory (T1[0] and T1[1],
+  // and their powers): as At gives them, with the two Z sharing the lanes.
+  void AtTwo(const double* T1, const double* T2, const double* T3, TVector3D* Points) const {
+    using internal::Splat;
+    const internal::TDoublePair t1 = internal::LoadPair(T1), t2 = internal::LoadPair(T2), t3 = internal::LoadPair(T3);
+    const internal::TFloatPair z =
+        internal::RoundToFloats(Splat(AZ) * t3 + Splat(BZ) * t2 + Splat(CZ) * t1 + Splat(DZ));
+    const internal::TFloatPair xy0 =
+        internal::RoundToFloats(AXY * Splat(t3[0]) + BXY * Splat(t2[0]) + CXY * Splat(t1[0]) + DXY);
+    const internal::TFloatPair xy1 =
+        internal::RoundToFloats(AXY * Splat(t3[1]) + BXY * Splat(t2[1]) + CXY * Splat(t1[1]) + DXY);
+    Points[0] = {xy0[0], xy0[1], z[0]};
+    Points[1] = {xy1[0], xy1[1], z[1]};
+  }
   TVector3D At(double T) const {
     const double t2 = T * T;
     return At(T, t2, t2 * T);

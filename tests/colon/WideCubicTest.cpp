@@ -1,6 +1,6 @@
 // The widened cubic stands for EvaluateCubic in the coupling's hot loops:
-// it must give the same bits for every curve and parameter, also where the
-// sums overflow, underflow or are not numbers.
+// it must give the same bits for every curve and parameter, one point or two
+// at a time, also where the sums overflow, underflow or are not numbers.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,13 @@ bool SameBits(float A, float B) { return std::memcmp(&A, &B, sizeof A) == 0 || (
 void ExpectSamePoint(const TCubicCurve& Curve, double T) {
   const TVector3D expected = EvaluateCubic(Curve, T);
   const double t2 = T * T;
-  for (const TVector3D got : {TWideCubic(Curve).At(T), TWideCubic(Curve).At(T, t2, t2 * T)}) {
+  // Two at a time, T in either lane and another parameter in the other.
+  const double other = 0.3, o2 = other * other;
+  const double t1s[] = {other, T, other}, t2s[] = {o2, t2, o2}, t3s[] = {o2 * other, t2 * T, o2 * other};
+  TVector3D first[2], second[2];
+  TWideCubic(Curve).AtTwo(&t1s[1], &t2s[1], &t3s[1], first);
+  TWideCubic(Curve).AtTwo(&t1s[0], &t2s[0], &t3s[0], second);
+  for (const TVector3D got : {TWideCubic(Curve).At(T), TWideCubic(Curve).At(T, t2, t2 * T), first[0], second[1]}) {
     ASSERT_TRUE(SameBits(got.X, expected.X) && SameBits(got.Y, expected.Y) && SameBits(got.Z, expected.Z))
         << "t " << T << ": " << got.X << " " << got.Y << " " << got.Z << " against " << expected.X << " "
         << expected.Y << " " << expected.Z;

@@ -25,6 +25,14 @@ inline TDoublePair WidenTwoFloats(const float* First) {
   return __builtin_convertvector(both, TDoublePair);
 }
 
+// Two doubles side by side in memory, copied in (they are only 8-byte
+// aligned).
+inline TDoublePair LoadPair(const double* First) {
+  TDoublePair both;
+  std::memcpy(&both, First, sizeof both);
+  return both;
+}
+
 // Each lane rounded to single precision.
 inline TFloatPair RoundToFloats(TDoublePair Value) { return __builtin_convertvector(Value, TFloatPair); }
 
