@@ -2,8 +2,9 @@
 // largest sizes: 65 colon nodes with 8 rings per segment and two mesenteries,
 // 33 endoscope nodes inside the colon; the colon alone, the endoscope alone
 // (pushed by the colon's walls) and both coupled. Then the colon's collision
-// prevention alone, for one step: the broad phase the simulation uses and the
-// all-pairs loop it stands for.
+// prevention alone, for one step: with the candidate list kept from the step
+// before (as in most steps of the simulation), with the list found for the
+// step (as in the rest), and the all-pairs loop it stands for.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -41,6 +42,12 @@ void BM_CollisionPrevention(benchmark::State& state, TAddForces Add) {
   }
 }
 BENCHMARK_CAPTURE(BM_CollisionPrevention, broad_phase, AddCollisionPreventionForces)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CollisionPrevention, kept_list,
+                  [](TColonNode* Nodes, int32_t SegmentCount, const TColonParameters& Parameters) {
+                    static TCollisionCandidates candidates;
+                    candidates.AddForces(Nodes, SegmentCount, Parameters);
+                  })
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CollisionPrevention, all_pairs, AddCollisionPreventionForcesAllPairs)
     ->Unit(benchmark::kMicrosecond);
 

@@ -17,6 +17,7 @@
 #include "colon/ColonOverlay.h"
 #include "colon/ColonTypes.h"
 #include "colon/Mesenteries.h"
+#include "colon/internal/CollisionPrevention.h"
 #include "foundation/ORVObject.h"
 #include "maths/Curves.h"
 #include "maths/Placement.h"
@@ -331,6 +332,8 @@ class TColon : public TORVObject {
     TVector3D AngularVelocity;
   };
   TNodeMotion NextMotion[MaxColonNodes] = {};
+  // The node pairs collision prevention tests, kept across steps.
+  TCollisionCandidates CollisionCandidates;
 
   std::unique_ptr<TGraphics3DBitmaps> WallTextures;
   std::unique_ptr<TGraphics3DBitmaps> MesenteryTextures;

@@ -41,7 +41,7 @@ void TColon::ComputeForces() {
     b.Force = AddVectors(b.Force, segment.EndForce);
     b.Torque = AddVectors(b.Torque, segment.EndTorque);
   }
-  AddCollisionPreventionForces(Nodes, SegmentCount, Parameters);
+  CollisionCandidates.AddForces(Nodes, SegmentCount, Parameters);
   AddMesenteryForces();
 }
 

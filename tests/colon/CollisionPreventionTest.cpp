@@ -1,5 +1,6 @@
 // The broad phase of collision prevention against the all-pairs loop it
-// replaces: on random colons of every kind, the same forces to the last bit.
+// replaces: on random colons of every kind, the same forces to the last bit,
+// with a list found for one call and with one kept while the nodes move.
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,81 @@ INSTANTIATE_TEST_SUITE_P(RandomColons, CollisionPreventionBroadPhase,
                                            TColonCase{"Distant", DistantColon},
                                            TColonCase{"Unnormalised", UnnormalisedColon}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A list kept across steps against the all-pairs loop, step by step, while
+// every node drifts and turns: most steps reuse the list, some nodes creep up
+// to the edge of what it allows, and now and then one jumps far beyond it.
+TEST_P(CollisionPreventionBroadPhase, KeepsTheForcesOfTheAllPairsLoopWhileTheNodesMove) {
+  std::mt19937 random(20261214);
+  std::uniform_int_distribution<int32_t> segments(2, MaxColonSegments);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f), chance(0.0f, 1.0f);
+  int32_t pushedNodes = 0;
+  int64_t steps = 0, builds = 0;
+  for (int round = 0; round < 12; ++round) {
+    const int32_t segmentCount = round < 2 ? MaxColonSegments : segments(random);
+    TNodes nodes{};
+    GetParam().Make(random, nodes, segmentCount);
+    TColonParameters parameters = DefaultColonParameters;
+    parameters.CollisionPreventionDistance = round % 3 == 0 ? 0.07f : 0.03f;
+    // A few steps' drift crosses the allowance.
+    const float drift = parameters.CollisionPreventionDistance / 800;
+    TCollisionCandidates candidates;
+    for (int step = 0; step < 60; ++step, ++steps) {
+      const int32_t jumper = chance(random) < 0.1f ? int32_t(chance(random) * segmentCount) : -1;
+      for (int32_t i = 0; i <= segmentCount; ++i) {
+        TPlacement& placement = nodes[i].Placement;
+        const float jump = i == jumper ? 100.0f : 1.0f;
+        placement.Position = AddVectors(placement.Position,
+                                        ScaleVector(TVector3D{unit(random), unit(random), unit(random)}, drift * jump));
+        // Turned by a thousandth of a radian or so; a node without a direction keeps none.
+        const float turn = 0.001f * VectorLength(placement.Direction);
+        placement.Direction = AddVectors(placement.Direction,
+                                         ScaleVector(TVector3D{unit(random), unit(random), unit(random)}, turn));
+        nodes[i].Force = {unit(random), unit(random), unit(random)};
+      }
+      const TOutcome all = ForcesAfter(nodes, segmentCount, parameters, AddCollisionPreventionForcesAllPairs);
+      const TOutcome kept = ForcesAfter(nodes, segmentCount, parameters,
+                                        [&](TColonNode* Nodes, int32_t Count, const TColonParameters& Parameters) {
+                                          candidates.AddForces(Nodes, Count, Parameters);
+                                        });
+      ASSERT_EQ(all.Failed, kept.Failed) << "round " << round << ", step " << step;
+      for (int32_t i = 0; i <= segmentCount; ++i) {
+        ASSERT_EQ(std::memcmp(&all.Nodes[i], &kept.Nodes[i], sizeof(TColonNode)), 0)
+            << "round " << round << ", step " << step << ", node " << i;
+        pushedNodes += std::memcmp(&all.Nodes[i].Force, &nodes[i].Force, sizeof(TVector3D)) != 0;
+      }
+    }
+    builds += candidates.GetBuildCount();
+  }
+  EXPECT_GT(pushedNodes, 500);
+  // Both ways are taken: lists kept for several steps, and lists found again.
+  EXPECT_LT(builds, steps / 2);
+  EXPECT_GT(builds, 24);
+}
+
+// A node that jumps from far away to well within reach of a segment in one
+// step: the kept list did not hold that pair, so it is found again.
+TEST(CollisionPreventionBroadPhase, FindsTheListAgainWhenANodeMovesBeyondItsAllowance) {
+  TNodes nodes{};
+  const TVector3D z = {0, 0, 1};
+  for (int32_t i = 0; i < 3; ++i) nodes[i].Placement = {{0, 0, 0.03f * i}, z, {0, 1, 0}};
+  nodes[3].Placement = {{0.3f, 0, 0.03f}, z, {0, 1, 0}};
+  TCollisionCandidates candidates;
+  const auto add = [&](TColonNode* Nodes, int32_t Count, const TColonParameters& Parameters) {
+    candidates.AddForces(Nodes, Count, Parameters);
+  };
+  const TOutcome far = ForcesAfter(nodes, 3, DefaultColonParameters, add);
+  EXPECT_EQ(std::memcmp(far.Nodes.data(), nodes.data(), sizeof(TColonNode) * 4), 0);
+  EXPECT_EQ(ForcesAfter(nodes, 3, DefaultColonParameters, add).Nodes[3].Force.X, 0.0f);
+  EXPECT_EQ(candidates.GetBuildCount(), 1);
+
+  nodes[3].Placement.Position = {0.02f, 0, 0.04f};
+  const TOutcome all = ForcesAfter(nodes, 3, DefaultColonParameters, AddCollisionPreventionForcesAllPairs);
+  const TOutcome near = ForcesAfter(nodes, 3, DefaultColonParameters, add);
+  EXPECT_EQ(candidates.GetBuildCount(), 2);
+  EXPECT_GT(all.Nodes[3].Force.X, 0.0f);
+  EXPECT_EQ(std::memcmp(all.Nodes.data(), near.Nodes.data(), sizeof(TColonNode) * 4), 0);
+}
 
 // A node exactly on another segment's axis has no direction to be pushed in:
 // both ways fail alike, and values that are not finite take the all-pairs loop.

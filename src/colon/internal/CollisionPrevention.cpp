@@ -93,33 +93,69 @@ struct TReachBox {
 // computations. With both ends turned forward along the chord (ca, cb > 0)
 // that bounds t on both sides; otherwise the region is unbounded.
 // sizeA and sizeB are DirectionSize of A and B.
-TReachBox ReachBox(const TPlacement& A, const TPlacement& B, double sizeA, double sizeB, double Reach, double Slack) {
+//
+// The region also holds every node that can interact with the segment after
+// the move a kept candidate list allows: each position moved by at most Move,
+// each unit direction turned by an angle of at most Turn. The chord then
+// turns by at most 2 asin(|du| / 2) with |du| <= 2 Move / (L - 2 Move) (the
+// change of u / |u| is at most |u - v| / min(|u|, |v|)), and an end's angle to
+// the chord grows by at most both turns; the end planes bound the moved
+// node's place along the moved chord, and the moved axis stays within
+// Move (1 + 2 x) of the old one over the part x chord lengths beyond its ends;
+// a point off the moved axis lies off the old one at most as far, and along
+// it further by its distance times how far the chord turned.
+TReachBox ReachBox(const TPlacement& A, const TPlacement& B, double sizeA, double sizeB, double Reach, double Slack,
+                   double Move, double Turn) {
   TReachBox box;
   const double chord[3] = {double(B.Position.X) - A.Position.X, double(B.Position.Y) - A.Position.Y,
                            double(B.Position.Z) - A.Position.Z};
   const double length = std::sqrt(chord[0] * chord[0] + chord[1] * chord[1] + chord[2] * chord[2]);
-  if (!(length > 0.0)) return box;
+  const double shortest = length - 2 * Move;
+  if (!(shortest > 0.0)) return box;
   const double e[3] = {chord[0] / length, chord[1] / length, chord[2] / length};
+  // Both turns (asin x <= x / sqrt(1 - x^2)), and a little for the rounding.
+  const double ratio = Move / shortest;
+  if (!(ratio < 0.5)) return box;
+  const double turn = 2 * ratio / std::sqrt(1 - ratio * ratio) + Turn + 1e-9;
+  if (!(turn < 1.0)) return box;
+  // The sine and cosine of the turn, bounded up and down.
+  const double turnSine = turn;
+  const double turnCosine = 1 - turn * turn / 2;
 
-  const auto across = [&](const TVector3D& D, double size, double& along) {
-    along = e[0] * D.X + e[1] * D.Y + e[2] * D.Z;
+  // How far beyond the end with direction D the moved region reaches along
+  // the moved chord, or none when unbounded. The angle a of D to the chord
+  // grows by the turn t at most: sin(a + t) = sin a cos t + cos a sin t, and
+  // cos(a + t) = cos a cos t - sin a sin t, which stays positive only while
+  // a + t is below a right angle (t < 1).
+  const auto beyond = [&](const TVector3D& D, double size, double radius, double& reach) {
+    const double along = e[0] * D.X + e[1] * D.Y + e[2] * D.Z;
     // The sideways part of D, rounded up.
-    return std::sqrt(std::max(0.0, size * size - along * along)) + 1e-6 * size;
+    const double across = std::sqrt(std::max(0.0, size * size - along * along)) + 1e-6 * size;
+    // Nearly across the chord, the bound grows without limit.
+    if (!(along > 1e-3 * size)) return false;
+    const double cosine = (along * turnCosine - across * turnSine) / size - 1e-9;
+    if (!(cosine > 1e-3)) return false;
+    const double sine = std::min(1.0, (across + along * turnSine) / size + 1e-9);
+    reach = (radius * sine + Slack) / cosine;
+    return true;
   };
-  double ca, cb;
-  const double sa = across(A.Direction, sizeA, ca);
-  const double sb = across(B.Direction, sizeB, cb);
-  // Nearly across the chord, the bound grows without limit.
-  if (!(ca > 1e-3 * sizeA) || !(cb > 1e-3 * sizeB)) return box;
-
   const double radius = Reach + Slack;
-  const double t0 = -(radius * sa + Slack * sizeA) / ca;
-  const double t1 = length + (radius * sb + Slack * sizeB) / cb;
+  double beyondA, beyondB;
+  if (!beyond(A.Direction, sizeA, radius, beyondA) || !beyond(B.Direction, sizeB, radius, beyondB)) return box;
+  // The ends of the moved axis's reach, in chord lengths from A.
+  const double first = -beyondA / shortest;
+  const double last = 1.0 + beyondB / shortest;
+  // The moves of the node and of the axis, across the chord and along it;
+  // along it also the moved radius, as far as the chord turned.
+  const double moves = Move * (2.0 + 2.0 * std::max(-first, last - 1.0));
+  const double wide = radius + moves;
+  const double t0 = first * length - moves - radius * (2 * Move / shortest);
+  const double t1 = last * length + moves + radius * (2 * Move / shortest);
   for (int k = 0; k < 3; ++k) {
     const double a = Component(A.Position, k);
     // The region is a slice of a cylinder: across the chord it reaches along
     // axis k no further than the radius times the sine of e's angle to it.
-    const double side = radius * std::sqrt(std::max(0.0, 1.0 - e[k] * e[k])) + Slack;
+    const double side = wide * std::sqrt(std::max(0.0, 1.0 - e[k] * e[k])) + Slack;
     box.Low[k] = a + std::min(t0 * e[k], t1 * e[k]) - side - Slack;
     box.High[k] = a + std::max(t0 * e[k], t1 * e[k]) + side + Slack;
     box.Start[k] = a;
@@ -127,7 +163,7 @@ TReachBox ReachBox(const TPlacement& A, const TPlacement& B, double sizeA, doubl
   }
   box.Near = t0 - Slack;
   box.Far = t1 + Slack;
-  box.Radius = radius + Slack;
+  box.Radius = wide + Slack;
   box.Bounded = true;
   return box;
 }
@@ -200,36 +236,61 @@ void AddCollisionPreventionForcesAllPairs(TColonNode* Nodes, int32_t SegmentCoun
   }
 }
 
-void AddCollisionPreventionForces(TColonNode* Nodes, int32_t SegmentCount, const TColonParameters& Parameters) {
-  if (SegmentCount <= 0) return;
-  const double reach = Parameters.CollisionPreventionDistance;
-  const double coefficient = Parameters.CollisionPreventionCoefficient;
+bool TCollisionCandidates::StillHolds(const TColonNode* Nodes, int32_t SegmentCount, float Reach) const {
+  if (!Valid || SegmentCount != BuiltSegmentCount || !(Reach == BuiltReach)) return false;
+  // A little inside the allowance, for the rounding of the squares; a value
+  // that is not a number fails every comparison.
+  const double moveLimit = 0.99 * Move * (0.99 * Move);
+  for (int32_t h = 0; h <= SegmentCount; ++h) {
+    const TPlacement& placement = Nodes[h].Placement;
+    const TVector3D& p = placement.Position;
+    const TVector3D& p0 = Positions[h];
+    const double dx = double(p.X) - p0.X, dy = double(p.Y) - p0.Y, dz = double(p.Z) - p0.Z;
+    const TVector3D& d = placement.Direction;
+    const TVector3D& d0 = Directions[h];
+    const double ex = double(d.X) - d0.X, ey = double(d.Y) - d0.Y, ez = double(d.Z) - d0.Z;
+    if (!(dx * dx + dy * dy + dz * dz <= moveLimit) || !(ex * ex + ey * ey + ez * ez <= Turns[h])) return false;
+  }
+  return true;
+}
+
+bool TCollisionCandidates::Build(const TColonNode* Nodes, int32_t SegmentCount, double Reach) {
+  ++BuildCount;
+  Valid = false;
   const int32_t nodeCount = SegmentCount + 1;
 
   // The rounding bounds below hold for finite values of sensible size.
-  double scale = reach;
-  bool bounded = std::isfinite(reach) && reach > 0.0;
+  double scale = Reach;
+  bool bounded = std::isfinite(Reach) && Reach > 0.0;
   for (int32_t h = 0; h < nodeCount && bounded; ++h) {
     const TPlacement& placement = Nodes[h].Placement;
     bounded = IsFinite(placement.Position) && IsFinite(placement.Direction);
     scale = std::max({scale, double(std::fabs(placement.Position.X)), double(std::fabs(placement.Position.Y)),
                       double(std::fabs(placement.Position.Z))});
   }
-  if (!bounded || scale > 1e15) {
-    AddCollisionPreventionForcesAllPairs(Nodes, SegmentCount, Parameters);
-    return;
-  }
+  if (!bounded || scale > 1e15) return false;
+  // The demo's colon needs a new list every 20 steps or so with these; wider
+  // allowances widen the boxes faster than they save lists.
+  const double move = Reach / 100;
+  const double turn = 0.04;
   // Far above every rounding error of the tests (a few parts in 10^7 of the
-  // scale) and still small against the reach.
-  const double slack = 1e-5 * scale + 1e-30;
+  // scale, which the allowed move may raise) and still small against the reach.
+  const double slack = 1e-5 * (scale + move) + 1e-30;
 
   const TSlabIndex slabs(Nodes, nodeCount);
-  std::array<uint64_t, MaxColonNodes> candidates{};  // per node, the segments it may interact with
+  std::fill_n(Candidates, nodeCount, uint64_t(0));
   double sizeAtStart = DirectionSize(Nodes[0].Placement);
+  // A direction D0 moved by at most t |D0| / (1 + t) is still at least
+  // |D0| / (1 + t) long, so its unit direction moves by at most t and turns
+  // by at most 2 asin(t / 2). A little inside, for the rounding of the squares.
+  const double turnLimit = 0.99 * turn / (1 + turn);
+  const double turnAngle = 2 * std::asin(turn / 2);
+  Turns[0] = (turnLimit * sizeAtStart) * (turnLimit * sizeAtStart);
   for (int32_t s = 0; s < SegmentCount; ++s) {
     const double sizeAtEnd = DirectionSize(Nodes[s + 1].Placement);
+    Turns[s + 1] = (turnLimit * sizeAtEnd) * (turnLimit * sizeAtEnd);
     const TReachBox box =
-        ReachBox(Nodes[s].Placement, Nodes[s + 1].Placement, sizeAtStart, sizeAtEnd, reach, slack);
+        ReachBox(Nodes[s].Placement, Nodes[s + 1].Placement, sizeAtStart, sizeAtEnd, Reach, slack, move, turnAngle);
     sizeAtStart = sizeAtEnd;
     // The segment's own nodes and the one before never interact with it.
     const TNodeMask own = s == 0 ? TNodeMask(3) : TNodeMask(7) << (s - 1);
@@ -238,11 +299,31 @@ void AddCollisionPreventionForces(TColonNode* Nodes, int32_t SegmentCount, const
     // Most nodes in the box lie off the segment's slice of space: its end
     // planes are far closer together than the box is wide.
     const auto add = [&](int32_t h) {
-      if (h < nodeCount && (!box.Bounded || box.MayHold(Nodes[h].Placement.Position))) candidates[h] |= bit;
+      if (h < nodeCount && (!box.Bounded || box.MayHold(Nodes[h].Placement.Position))) Candidates[h] |= bit;
     };
     for (uint64_t word = static_cast<uint64_t>(inside); word != 0; word &= word - 1) add(std::countr_zero(word));
     for (uint64_t word = static_cast<uint64_t>(inside >> 64); word != 0; word &= word - 1)
       add(64 + std::countr_zero(word));
+  }
+  for (int32_t h = 0; h < nodeCount; ++h) {
+    Positions[h] = Nodes[h].Placement.Position;
+    Directions[h] = Nodes[h].Placement.Direction;
+  }
+  Move = move;
+  BuiltSegmentCount = SegmentCount;
+  BuiltReach = static_cast<float>(Reach);
+  Valid = true;
+  return true;
+}
+
+void TCollisionCandidates::AddForces(TColonNode* Nodes, int32_t SegmentCount, const TColonParameters& Parameters) {
+  if (SegmentCount <= 0) return;
+  const double reach = Parameters.CollisionPreventionDistance;
+  const double coefficient = Parameters.CollisionPreventionCoefficient;
+  if (!StillHolds(Nodes, SegmentCount, Parameters.CollisionPreventionDistance) &&
+      !Build(Nodes, SegmentCount, reach)) {
+    AddCollisionPreventionForcesAllPairs(Nodes, SegmentCount, Parameters);
+    return;
   }
 
   // The all-pairs loop over the candidates alone, in its order. A segment's
@@ -251,11 +332,11 @@ void AddCollisionPreventionForces(TColonNode* Nodes, int32_t SegmentCount, const
   // it is kept for the next candidate (forces move, positions do not).
   std::array<TVector3D, MaxColonSegments> axes;
   uint64_t axisKnown = 0;
-  for (int32_t h = 0; h < nodeCount; ++h) {
+  for (int32_t h = 0; h <= SegmentCount; ++h) {
     const TVector3D p = Nodes[h].Placement.Position;
     int32_t sideKnownFor = -1;  // the node whose plane side holds
     float side = 0.0f;
-    for (uint64_t word = candidates[h]; word != 0; word &= word - 1) {
+    for (uint64_t word = Candidates[h]; word != 0; word &= word - 1) {
       const int32_t s = std::countr_zero(word);
       const float startSide = sideKnownFor == s ? side : PlaneSide(p, Nodes[s].Placement);
       if (startSide < 0) continue;
@@ -269,6 +350,11 @@ void AddCollisionPreventionForces(TColonNode* Nodes, int32_t SegmentCount, const
       PushOffAxis(Nodes, h, s, axes[s], reach, coefficient);
     }
   }
+}
+
+void AddCollisionPreventionForces(TColonNode* Nodes, int32_t SegmentCount, const TColonParameters& Parameters) {
+  TCollisionCandidates candidates;
+  candidates.AddForces(Nodes, SegmentCount, Parameters);
 }
 
 }  // namespace merivo
