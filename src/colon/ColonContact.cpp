@@ -27,6 +27,15 @@ TContactForce RadialContact(const TVector3D& Offset, double distance, float Radi
   return {true, NegateVector(ScaleVector(outward, (distance - Radius) * Stiffness))};
 }
 
+// Three coordinates of two points, the first in lane 0, the second in lane 1.
+struct TLanePoints {
+  internal::TDoublePair X, Y, Z;
+};
+
+inline TLanePoints InLanes(const TVector3DDouble& First, const TVector3DDouble& Second) {
+  return {internal::Pair(First.X, Second.X), internal::Pair(First.Y, Second.Y), internal::Pair(First.Z, Second.Z)};
+}
+
 // Whether IsPointOverTriangle(P, V0, V1, V2, MaxDistance, ...) is sure to
 // answer false without raising: P stands behind the face, or higher above
 // its plane than MaxDistance by more than the rounding of the unit normal
@@ -35,22 +44,36 @@ TContactForce RadialContact(const TVector3D& Offset, double distance, float Radi
 // root and divisions. Faces the answer is not sure for go to the full test.
 // The points come widened, as that test widens them (each wall point is a
 // corner of six faces), and the behind test uses its very products.
-inline bool SurelyNotOverTriangle(const TVector3DDouble& P, const TVector3DDouble& V0, const TVector3DDouble& V1,
-                                  const TVector3DDouble& V2, float MaxDistance) {
-  const double ex = V1.X - V0.X, ey = V1.Y - V0.Y, ez = V1.Z - V0.Z;
-  const double fx = V2.X - V0.X, fy = V2.Y - V0.Y, fz = V2.Z - V0.Z;
-  const double px = P.X - V0.X, py = P.Y - V0.Y, pz = P.Z - V0.Z;
-  const double sx = ey * fz - ez * fy, sy = ez * fx - ex * fz, sz = ex * fy - ey * fx;
-  const double above = px * sx + py * sy + pz * sz;
-  // Behind the face: refused before the normal is made.
-  if (above < 0.0) return true;
-  const double sideSquared = sx * sx + sy * sy + sz * sz;
-  // Only a normal that rounds to a finite, non-zero single-precision vector
-  // is known not to raise.
-  if (!(sideSquared > 1e-60 && sideSquared < 1e60) || !(MaxDistance >= 0.0f)) return false;
-  const double slack = 1e-6 * (double(MaxDistance) + std::fabs(px) + std::fabs(py) + std::fabs(pz)) + 1e-30;
-  const double reach = double(MaxDistance) + slack;
-  return above * above > reach * reach * sideSquared;
+//
+// Two faces at once: the first face's corners in lane 0, the second's in
+// lane 1. The products, which no input can make signal, share the lanes;
+// the rest goes on per face only as far as the answer needs it, so that the
+// same operations run, and raise the same floating-point flags, as for one
+// face alone.
+struct TTwoAnswers {
+  bool First, Second;
+};
+inline TTwoAnswers SurelyNotOverTriangles(const TLanePoints& P, const TLanePoints& V0, const TLanePoints& V1,
+                                          const TLanePoints& V2, float MaxDistance) {
+  using internal::TDoublePair;
+  const TDoublePair ex = V1.X - V0.X, ey = V1.Y - V0.Y, ez = V1.Z - V0.Z;
+  const TDoublePair fx = V2.X - V0.X, fy = V2.Y - V0.Y, fz = V2.Z - V0.Z;
+  const TDoublePair px = P.X - V0.X, py = P.Y - V0.Y, pz = P.Z - V0.Z;
+  const TDoublePair sx = ey * fz - ez * fy, sy = ez * fx - ex * fz, sz = ex * fy - ey * fx;
+  const TDoublePair above = px * sx + py * sy + pz * sz;
+  const auto answer = [&](int Lane) {
+    // Behind the face: refused before the normal is made.
+    if (above[Lane] < 0.0) return true;
+    const double sideSquared = sx[Lane] * sx[Lane] + sy[Lane] * sy[Lane] + sz[Lane] * sz[Lane];
+    // Only a normal that rounds to a finite, non-zero single-precision
+    // vector is known not to raise.
+    if (!(sideSquared > 1e-60 && sideSquared < 1e60) || !(MaxDistance >= 0.0f)) return false;
+    const double slack =
+        1e-6 * (double(MaxDistance) + std::fabs(px[Lane]) + std::fabs(py[Lane]) + std::fabs(pz[Lane])) + 1e-30;
+    const double reach = double(MaxDistance) + slack;
+    return above[Lane] * above[Lane] > reach * reach * sideSquared;
+  };
+  return {answer(0), answer(1)};
 }
 
 }  // namespace
@@ -181,6 +204,7 @@ TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, 
     wide[b][SidesPerRing] = wide[b][0];
   }
   const TVector3DDouble point = internal::Widen(Point);
+  const TLanePoints pointTwice = InLanes(point, point);
   // The faces are tested from the lumen side: a tip closer to the wall than
   // its radius is pushed back into the colon. The band triangles (V00, V01,
   // V10) and (V11, V10, V01) face the lumen only when the outline runs
@@ -197,12 +221,17 @@ TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, 
       TColonWallVertex& v10 = segment.RingVertices[b + 1][i];
       TColonWallVertex& v11 = segment.RingVertices[b + 1][j];
       const TVector3DDouble &w00 = near[i], &w01 = near[i + 1], &w10 = far[i], &w11 = far[i + 1];
+      // The quad's two faces share the lanes; neither test changes anything,
+      // so both may go before the first face's push.
+      const TLanePoints corners0 = InLanes(w00, w11);
       if (turnFaces) {
-        if (!SurelyNotOverTriangle(point, w00, w10, w01, Radius)) pushOff(v00, v10, v01);
-        if (!SurelyNotOverTriangle(point, w11, w01, w10, Radius)) pushOff(v11, v01, v10);
+        const TTwoAnswers sure = SurelyNotOverTriangles(pointTwice, corners0, InLanes(w10, w01), InLanes(w01, w10), Radius);
+        if (!sure.First) pushOff(v00, v10, v01);
+        if (!sure.Second) pushOff(v11, v01, v10);
       } else {
-        if (!SurelyNotOverTriangle(point, w00, w01, w10, Radius)) pushOff(v00, v01, v10);
-        if (!SurelyNotOverTriangle(point, w11, w10, w01, Radius)) pushOff(v11, v10, v01);
+        const TTwoAnswers sure = SurelyNotOverTriangles(pointTwice, corners0, InLanes(w01, w10), InLanes(w10, w01), Radius);
+        if (!sure.First) pushOff(v00, v01, v10);
+        if (!sure.Second) pushOff(v11, v10, v01);
       }
     }
   }
