@@ -68,6 +68,9 @@ class ServerLifetime : public ::testing::Test {
   TBusTaskModuleTransport transport{true, name, server, {10s, [this] { return now; }}};
   ComPtr<IClassFactory> textureEditors = ComPtr<IClassFactory>(
       MakeComObject<TClassFactory>([] { return ComPtr<IUnknown>(MakeComObject<TQuietTextureEditor>().Get()); }).Get());
+  // Where a served test module records its calls: it outlives the module,
+  // which TearDown releases after the test's own objects are gone.
+  ComPtr<TTestTaskModuleHost> timeline = MakeComObject<TTestTaskModuleHost>();
 };
 
 TEST_F(ServerLifetime, ItsInUseFromTheFirstCallerUntilTheLastObjectIsReleased) {
@@ -139,7 +142,6 @@ TEST_F(ServerLifetime, AStartNobodyComesToEndsAfterTheIdleTime) {
 }
 
 TEST_F(ServerLifetime, AfterTheHostsModuleGaveUpTheNameTheTextureEditorStaysUsable) {
-  auto timeline = MakeComObject<TTestTaskModuleHost>();
   auto module = MakeComObject<TRecordingModule>(timeline->Calls);
   ASSERT_EQ(S_OK, transport.RegisterClassObject(TestModuleClass, ClassObjectFor(module).Get(), TInstancing::Single));
   ComPtr<IClassFactory> textureClass = Connect(client);
