@@ -147,8 +147,7 @@ class TRingPlacer {
     const float turnedZ = static_cast<float>(M20 * x + M21 * y + M22 * z);
     const internal::TFloatPair placed =
         RoundToFloats(__builtin_convertvector(RoundToFloats(turnedXY), TDoublePair) + CentreXY);
-    return {placed[0], placed[1],
-            static_cast<float>(double(turnedZ) + CentreZ)};
+    return {placed[0], placed[1], static_cast<float>(double(turnedZ) + CentreZ)};
   }
 
  private:
@@ -225,11 +224,13 @@ TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, 
       // so both may go before the first face's push.
       const TLanePoints corners0 = InLanes(w00, w11);
       if (turnFaces) {
-        const TTwoAnswers sure = SurelyNotOverTriangles(pointTwice, corners0, InLanes(w10, w01), InLanes(w01, w10), Radius);
+        const TTwoAnswers sure = SurelyNotOverTriangles(pointTwice, corners0, InLanes(w10, w01),
+                                                        InLanes(w01, w10), Radius);
         if (!sure.First) pushOff(v00, v10, v01);
         if (!sure.Second) pushOff(v11, v01, v10);
       } else {
-        const TTwoAnswers sure = SurelyNotOverTriangles(pointTwice, corners0, InLanes(w01, w10), InLanes(w10, w01), Radius);
+        const TTwoAnswers sure = SurelyNotOverTriangles(pointTwice, corners0, InLanes(w01, w10),
+                                                        InLanes(w10, w01), Radius);
         if (!sure.First) pushOff(v00, v01, v10);
         if (!sure.Second) pushOff(v11, v10, v01);
       }

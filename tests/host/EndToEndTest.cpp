@@ -80,6 +80,16 @@ class EndToEnd : public TScratchFolderTest {
     ASSERT_EQ(0, added.Status) << added.Err.toStdString();
   }
 
+  // The editor registered, the demo kept as the task "Sigmoid loop", and
+  // Host running "edit" on it: the editor's window, once it shows the task.
+  std::optional<TXWindow> StartEditingTheDemo(QProcess& Host) {
+    EXPECT_EQ(0, RunProgram(MERIVO_EDITOR_PROGRAM, {"/RegServer"}).Status);
+    AddDemoTask("Sigmoid loop");
+    Host.start(MERIVO_HOST_PROGRAM, {"edit", "Sigmoid loop", "--db", Database});
+    return Display.WaitForWindow(
+        [](const TXWindow& Window) { return Window.Title == "Merivo Editor - [Sigmoid loop]"; }, ProgramBound);
+  }
+
   TXDisplay Display;
   QString Database;
 };
@@ -105,13 +115,8 @@ TEST_F(EndToEnd, TheEditorRegistersAndUnregistersItselfForActivation) {
 }
 
 TEST_F(EndToEnd, TheHostsEditorShowsTheTaskAndClosesThroughTheHost) {
-  ASSERT_EQ(0, RunProgram(MERIVO_EDITOR_PROGRAM, {"/RegServer"}).Status);
-  AddDemoTask("Sigmoid loop");
-
   QProcess host;
-  host.start(MERIVO_HOST_PROGRAM, {"edit", "Sigmoid loop", "--db", Database});
-  const std::optional<TXWindow> editor = Display.WaitForWindow(
-      [](const TXWindow& Window) { return Window.Title == "Merivo Editor - [Sigmoid loop]"; }, ProgramBound);
+  const std::optional<TXWindow> editor = StartEditingTheDemo(host);
   ASSERT_TRUE(editor) << "no editor window with the task's name; host said: "
                       << host.readAllStandardError().toStdString();
   // The bus started the editor as a program of its own.
@@ -135,12 +140,8 @@ TEST_F(EndToEnd, TheHostsEditorShowsTheTaskAndClosesThroughTheHost) {
 }
 
 TEST_F(EndToEnd, AnEditorThatDiesEndsTheHostsSessionWithTheReasonAndKeepsTheTask) {
-  ASSERT_EQ(0, RunProgram(MERIVO_EDITOR_PROGRAM, {"/RegServer"}).Status);
-  AddDemoTask("Sigmoid loop");
   QProcess host;
-  host.start(MERIVO_HOST_PROGRAM, {"edit", "Sigmoid loop", "--db", Database});
-  const std::optional<TXWindow> editor = Display.WaitForWindow(
-      [](const TXWindow& Window) { return Window.Title == "Merivo Editor - [Sigmoid loop]"; }, ProgramBound);
+  const std::optional<TXWindow> editor = StartEditingTheDemo(host);
   ASSERT_TRUE(editor && editor->Process != 0);
 
   // The editor this test's host started, and no other process.
