@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "colon/Colon.h"
 #include "foundation/Exceptions.h"
@@ -61,12 +62,11 @@ void TColon::IntegrateNodes(float Dt) {
 
     if (!AllFloatsFinite(next)) throw EInvalidFloatingPointOperation();
   }
-  for (int32_t i = 0; i <= SegmentCount; ++i) {
-    TColonNode& node = Nodes[i];
-    node.Placement = NextMotion[i].Placement;
-    node.Velocity = NextMotion[i].Velocity;
-    node.AngularVelocity = NextMotion[i].AngularVelocity;
-  }
+  // A node begins with the fields of its motion, in the same order.
+  static_assert(offsetof(TColonNode, Placement) == offsetof(TNodeMotion, Placement) &&
+                offsetof(TColonNode, Velocity) == offsetof(TNodeMotion, Velocity) &&
+                offsetof(TColonNode, AngularVelocity) == offsetof(TNodeMotion, AngularVelocity));
+  for (int32_t i = 0; i <= SegmentCount; ++i) std::memcpy(&Nodes[i], &NextMotion[i], sizeof(TNodeMotion));
 }
 
 }  // namespace merivo
