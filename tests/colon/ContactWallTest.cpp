@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <random>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "ColonFixture.h"
@@ -105,6 +109,53 @@ TEST(ContactWall, TheWallContactIsThePlainComputationOnRandomColons) {
     }
   }
   EXPECT_GT(contacts, 100);
+}
+
+// A face without area has no normal: the full test raises for it wherever
+// the point is, and the shortcuts must raise just the same, after the same
+// pushes and marks, for points near the wall and far beyond it.
+TEST(ContactWall, AFaceWithoutAreaRaisesAsInThePlainComputation) {
+  std::mt19937 random(41);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  int raised = 0;
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+    const int32_t rings = 1 + trial % 4, sides = 4 + trial % 7;
+    auto colon = MakeColon({.Segments = 2, .RingsPerSegment = rings, .SidesPerRing = sides});
+    // One point of one ring's outline doubled: the faces on that seam fold
+    // flat, and the outline still runs anticlockwise.
+    std::vector<TVector2D> outline = Circle(sides, 0.01f);
+    const int32_t k = trial % sides;
+    outline[(k + 1) % sides] = outline[k];
+    const int32_t ring = (trial / 2) % colon->GetRingCount();
+    colon->SetRingProfile(ring, true, outline);
+    colon->SetRingProfile(ring, false, outline);
+    const int32_t segment = std::min(ring / rings, 1);
+    const bool near = trial % 3 != 0;
+    const TVector3D point = near ? TVector3D{0.011f * unit(random), 0.011f * unit(random), 0.03f * segment + 0.03f * (0.5f + unit(random))}
+                                 : TVector3D{0.4f, -0.3f, 0.7f};
+    const float r = 0.004f;
+    std::vector<std::vector<bool>> touched(rings + 1, std::vector<bool>(sides, false));
+    const auto outcome = [](auto&& Query) -> std::string {
+      try {
+        const TContactForce c = Query();
+        return "contact " + std::to_string(c.Contact) + " " + std::to_string(c.Force.X) + " " +
+               std::to_string(c.Force.Y) + " " + std::to_string(c.Force.Z);
+      } catch (const std::exception& e) {
+        return typeid(e).name();
+      }
+    };
+    const std::string got = outcome([&] { return colon->WallContactForce(point, segment, r); });
+    const TColonSegment& cache = colon->GetSegment(segment);
+    const std::string expected = outcome([&] {
+      return PlainWallContact(cache, rings, sides, true, point, r, colon->GetParameters().WallSpringConstant, touched);
+    });
+    ASSERT_EQ(got, expected);
+    raised += got.rfind("contact", 0) != 0;
+    for (int32_t b = 0; b < rings; ++b)
+      for (int32_t i = 0; i < sides; ++i) ASSERT_EQ(cache.RingVertices[b][i].Touched, touched[b][i]) << b << " " << i;
+  }
+  EXPECT_GT(raised, 30);
 }
 
 // The wall points the contact keeps, against the scalar computation: the
