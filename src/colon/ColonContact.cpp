@@ -3,6 +3,7 @@
 // wall of one segment. The wall test works on a per-segment cache of wall
 // points that lives until the next move of the colon.
 
+#include <bit>
 #include <cmath>
 #include <type_traits>
 
@@ -109,54 +110,42 @@ TContactForce TColon::EntryContactForce(const TVector3D& Point) const {
   return RadialContact(SubtractVectors(Point, onAxis), Distance(Point, onAxis), radius, Parameters.WallSpringConstant);
 }
 
-// Whether the blended outline of a ring turns anticlockwise in its plane (X
-// across, Y up), by the sign of its area.
-bool TColon::OutlineRunsAnticlockwise(int32_t Ring) const {
-  const double inflation = Inflation;
-  const auto point = [&](int32_t k) {
-    const TColonRingSide& side = RingSides[Ring][k];
-    return TVector2D{static_cast<float>(inflation * side.Inflated.X + (1.0 - inflation) * side.Deflated.X),
-                     static_cast<float>(inflation * side.Inflated.Y + (1.0 - inflation) * side.Deflated.Y)};
-  };
+namespace {
+
+// Whether an outline turns anticlockwise in its plane (X across, Y up), by
+// the sign of its area.
+bool RunsAnticlockwise(const double (*Points)[2], int32_t Count) {
   double twiceArea = 0.0;
-  for (int32_t k = 0; k < SidesPerRing; ++k) {
-    const TVector2D a = point(k);
-    const TVector2D b = point(k + 1 < SidesPerRing ? k + 1 : 0);
-    twiceArea += double(a.X) * b.Y - double(b.X) * a.Y;
+  for (int32_t k = 0; k < Count; ++k) {
+    const double* a = Points[k];
+    const double* b = Points[k + 1 < Count ? k + 1 : 0];
+    twiceArea += a[0] * b[1] - b[0] * a[1];
   }
   return twiceArea > 0.0;
 }
 
-namespace {
-
-// A ring's points from its outline: the blend of the inflated and deflated
-// outlines by the inflation, turned by the ring's rotation and moved to its
-// centre, each step rounded to single precision where the scalar code rounds
-// (offset, MultiplyMatrixVector, AddVectors). X and Y share the two lanes of
-// one register, which multiply, add and round as the scalar code does.
+// A ring's points from its outline's offsets: turned by the ring's rotation
+// and moved to its centre, each step rounded to single precision where the
+// scalar code rounds (MultiplyMatrixVector, AddVectors). X and Y share the
+// two lanes of one register, which multiply, add and round as the scalar
+// code does.
 class TRingPlacer {
  public:
-  TRingPlacer(const TMatrix3x3& M, const TVector3D& Centre, double Inflation)
+  TRingPlacer(const TMatrix3x3& M, const TVector3D& Centre)
       : Column0(internal::Pair(M(0, 0), M(1, 0))),
         Column1(internal::Pair(M(0, 1), M(1, 1))),
         Column2(internal::Pair(M(0, 2), M(1, 2))),
         CentreXY(internal::Pair(Centre.X, Centre.Y)),
-        Inflated(internal::Splat(Inflation)),
-        Deflated(internal::Splat(1.0 - Inflation)),
         M20(M(2, 0)),
         M21(M(2, 1)),
         M22(M(2, 2)),
         CentreZ(Centre.Z) {}
 
-  TVector3D Place(const TColonRingSide& Side) const {
+  TVector3D Place(const double* Offset) const {
     using internal::RoundToFloats;
     using internal::Splat;
     using internal::TDoublePair;
-    const TDoublePair inflated = internal::WidenTwoFloats(&Side.Inflated.X);
-    const TDoublePair deflated = internal::WidenTwoFloats(&Side.Deflated.X);
-    // The offset in the ring's plane, rounded, and its Z of nought.
-    const internal::TFloatPair offset = RoundToFloats(Inflated * inflated + Deflated * deflated);
-    const double x = offset[0], y = offset[1];
+    const double x = Offset[0], y = Offset[1];
     const double z = 0.0;
     const TDoublePair turnedXY = Column0 * Splat(x) + Column1 * Splat(y) + Column2 * Splat(z);
     const float turnedZ = static_cast<float>(M20 * x + M21 * y + M22 * z);
@@ -166,39 +155,66 @@ class TRingPlacer {
   }
 
  private:
-  internal::TDoublePair Column0, Column1, Column2, CentreXY, Inflated, Deflated;
+  internal::TDoublePair Column0, Column1, Column2, CentreXY;
   double M20, M21, M22, CentreZ;
 };
 
 }  // namespace
 
-void TColon::ComputeRingVertices(int32_t Segment, int32_t Ring) {
+const internal::TWallOutlines& TColon::SegmentOutlines(int32_t Segment) {
+  internal::TWallOutlines& kept = WallOutlines;
+  const uint32_t inflationBits = std::bit_cast<uint32_t>(Inflation);
+  if (kept.Segment == Segment && kept.RingsPerSegment == RingsPerSegment && kept.SidesPerRing == SidesPerRing &&
+      kept.InflationBits == inflationBits && kept.Generation == OutlineGeneration)
+    return kept;
+  // The offset in the ring's plane is the blend of the two outlines, rounded.
+  const internal::TDoublePair inflated = internal::Splat(Inflation), deflated = internal::Splat(1.0 - Inflation);
+  for (int32_t b = 0; b <= RingsPerSegment; ++b) {
+    const TColonRingSide* sides = RingSides[Segment * RingsPerSegment + b];
+    for (int32_t k = 0; k < SidesPerRing; ++k) {
+      const internal::TDoublePair offset = __builtin_convertvector(
+          internal::RoundToFloats(inflated * internal::WidenTwoFloats(&sides[k].Inflated.X) +
+                                  deflated * internal::WidenTwoFloats(&sides[k].Deflated.X)),
+          internal::TDoublePair);
+      kept.Offsets[b][k][0] = offset[0];
+      kept.Offsets[b][k][1] = offset[1];
+    }
+  }
+  kept.Anticlockwise = RunsAnticlockwise(kept.Offsets[0], SidesPerRing);
+  kept.Segment = Segment;
+  kept.RingsPerSegment = RingsPerSegment;
+  kept.SidesPerRing = SidesPerRing;
+  kept.InflationBits = inflationBits;
+  kept.Generation = OutlineGeneration;
+  return kept;
+}
+
+void TColon::ComputeRingVertices(int32_t Segment, int32_t Ring, const double (*Offsets)[2]) {
   const TColonSegment& segment = Segments[Segment];
   const double t = RingPositions[Segment][Ring];
   const TVector3D centre = EvaluateCubic(segment.Curve, t);
   const TVector3D direction = NormalizeVector(EvaluateQuadratic(segment.Derivative, t));
-  const TRingPlacer placer(RotationMatrixFromAxes(direction, Nodes[Segment].Placement.Up), centre, Inflation);
-  // The end ring uses the outline of the next segment's first ring.
-  const TColonRingSide* sides = RingSides[Segment * RingsPerSegment + Ring];
+  const TRingPlacer placer(RotationMatrixFromAxes(direction, Nodes[Segment].Placement.Up), centre);
   for (int32_t k = 0; k < SidesPerRing; ++k) {
     TColonWallVertex& vertex = Segments[Segment].RingVertices[Ring][k];
-    vertex.Position = placer.Place(sides[k]);
+    vertex.Position = placer.Place(Offsets[k]);
     vertex.Touched = false;
   }
 }
 
-void TColon::EnsureSegmentVertices(int32_t Segment) {
+void TColon::EnsureSegmentVertices(int32_t Segment, const internal::TWallOutlines& Outlines) {
   const uint64_t bit = uint64_t(1) << Segment;
   if (WallVerticesValid & bit) return;
   UpdateCurves();
-  for (int32_t b = 0; b <= RingsPerSegment; ++b) ComputeRingVertices(Segment, b);
+  for (int32_t b = 0; b <= RingsPerSegment; ++b) ComputeRingVertices(Segment, b, Outlines.Offsets[b]);
   WallVerticesValid |= bit;
 }
 
 TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, float Radius) {
   CheckSegmentIndex(Segment);
   TContactForce result;
-  EnsureSegmentVertices(Segment);
+  const internal::TWallOutlines& outlines = SegmentOutlines(Segment);
+  EnsureSegmentVertices(Segment, outlines);
   TColonSegment& segment = Segments[Segment];
   const double stiffness = Parameters.WallSpringConstant;
 
@@ -257,7 +273,7 @@ TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, 
       }
     }
   };
-  if (OutlineRunsAnticlockwise(Segment * RingsPerSegment))
+  if (outlines.Anticlockwise)
     testBands(std::true_type{});
   else
     testBands(std::false_type{});
