@@ -3,12 +3,15 @@
 // wall of one segment. The wall test works on a per-segment cache of wall
 // points that lives until the next move of the colon.
 
+#include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <type_traits>
 
 #include "colon/Colon.h"
 #include "colon/internal/ContactLanes.h"
+#include "colon/internal/WallFaces.h"
 #include "foundation/Exceptions.h"
 #include "maths/Geometry.h"
 #include "maths/Matrices.h"
@@ -27,69 +30,6 @@ TContactForce RadialContact(const TVector3D& Offset, double distance, float Radi
   if (distance == 0.0) return {true, {0, 0, 0}};
   const TVector3D outward = ScaleVector(Offset, 1.0 / distance);
   return {true, NegateVector(ScaleVector(outward, (distance - Radius) * Stiffness))};
-}
-
-// Three coordinates of two points, the first in lane 0, the second in lane 1.
-struct TLanePoints {
-  internal::TDoublePair X, Y, Z;
-};
-
-// A segment's wall points widened once, a row per ring, X, Y and Z apart so
-// that two neighbouring points load side by side into the lanes. Each row
-// repeats its first two points after its last: a band's quads go round the
-// ring two at a time, the second of a pair reading one point further on.
-struct TWallRows {
-  double X[ColonVertexCacheRings][MaxColonSidesPerRing + 2];
-  double Y[ColonVertexCacheRings][MaxColonSidesPerRing + 2];
-  double Z[ColonVertexCacheRings][MaxColonSidesPerRing + 2];
-
-  void Fill(int32_t Ring, const TColonWallVertex* Points, int32_t Count) {
-    for (int32_t i = 0; i < Count; ++i) {
-      X[Ring][i] = Points[i].Position.X;
-      Y[Ring][i] = Points[i].Position.Y;
-      Z[Ring][i] = Points[i].Position.Z;
-    }
-    // Sequential, so that a ring of one point repeats that point.
-    for (const int32_t i : {Count, Count + 1}) {
-      X[Ring][i] = X[Ring][i - Count];
-      Y[Ring][i] = Y[Ring][i - Count];
-      Z[Ring][i] = Z[Ring][i - Count];
-    }
-  }
-  // Points Side and Side + 1 of a ring.
-  TLanePoints At(int32_t Ring, int32_t Side) const {
-    return {internal::LoadPair(&X[Ring][Side]), internal::LoadPair(&Y[Ring][Side]),
-            internal::LoadPair(&Z[Ring][Side])};
-  }
-};
-
-// Whether IsPointOverTriangle(P, V0, V1, V2, MaxDistance, ...) is sure to
-// answer false without raising: P stands behind the face, or higher above
-// its plane than MaxDistance by more than the rounding of the unit normal
-// and of the height (a few parts in 10^7 of |P - V0|) can make up. Most of
-// a segment's faces are far from the tip; this spares them the normal's
-// root and divisions. Faces the answer is not sure for go to the full test.
-// The points come widened, as that test widens them, and the behind test
-// uses its very products. Two faces at once, one a lane; a lane's answer is
-// all bits set when sure. MaxDistanceUsable: MaxDistance is at least nought
-// (a NaN is not), as the height bound needs.
-inline internal::TMaskPair SurelyNotOverTriangles(const TLanePoints& P, const TLanePoints& V0, const TLanePoints& V1,
-                                                  const TLanePoints& V2, double MaxDistance,
-                                                  internal::TMaskPair MaxDistanceUsable) {
-  using internal::Abs;
-  using internal::TDoublePair;
-  const TDoublePair ex = V1.X - V0.X, ey = V1.Y - V0.Y, ez = V1.Z - V0.Z;
-  const TDoublePair fx = V2.X - V0.X, fy = V2.Y - V0.Y, fz = V2.Z - V0.Z;
-  const TDoublePair px = P.X - V0.X, py = P.Y - V0.Y, pz = P.Z - V0.Z;
-  const TDoublePair sx = ey * fz - ez * fy, sy = ez * fx - ex * fz, sz = ex * fy - ey * fx;
-  const TDoublePair above = px * sx + py * sy + pz * sz;
-  const TDoublePair sideSquared = sx * sx + sy * sy + sz * sz;
-  // Only a normal that rounds to a finite, non-zero single-precision vector
-  // is known not to raise.
-  const internal::TMaskPair normalKnown = (sideSquared > 1e-60) & (sideSquared < 1e60);
-  const TDoublePair slack = 1e-6 * (MaxDistance + Abs(px) + Abs(py) + Abs(pz)) + 1e-30;
-  const TDoublePair reach = MaxDistance + slack;
-  return (above < 0.0) | (normalKnown & MaxDistanceUsable & (above * above > reach * reach * sideSquared));
 }
 
 }  // namespace
@@ -226,11 +166,48 @@ TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, 
     result.Force = AddVectors(result.Force, ScaleVector(normal, (double(Radius) - height) * stiffness));
     result.Contact = true;
   };
-  TWallRows rows;
-  for (int32_t b = 0; b <= RingsPerSegment; ++b) rows.Fill(b, segment.RingVertices[b], SidesPerRing);
   const TVector3DDouble point = internal::Widen(Point);
-  const TLanePoints pointTwice = {internal::Splat(point.X), internal::Splat(point.Y), internal::Splat(point.Z)};
-  const internal::TMaskPair radiusUsable = internal::Splat(Radius) >= 0.0;
+  const internal::TLanePoints pointTwice = internal::Splat(point);
+  // The segment's axis from node to node, along which each band's points
+  // are measured as the rows are filled.
+  const TVector3DDouble axis = internal::Difference(Nodes[Segment + 1].Placement.Position, Nodes[Segment].Placement.Position);
+  internal::TWallRows rows;
+  internal::TRingExtent extents[ColonVertexCacheRings];
+  double scale = 0.0;
+  for (int32_t b = 0; b <= RingsPerSegment && SidesPerRing > 0; ++b) {
+    extents[b] = rows.Fill(b, segment.RingVertices[b], SidesPerRing, internal::Splat(axis));
+    if (extents[b].Scale > scale) scale = extents[b].Scale;
+  }
+  // The height bound of the face tests, and the distance along the axis
+  // beyond which no face of a band can be closer to the point than Radius:
+  // the slacks cover the roundings of the full test (parts in 10^7 of the
+  // sizes) ten and a hundred times over. Neither holds for a radius or a
+  // point that is not finite, nor the second for an axis of no length.
+  const double pointScale = std::fabs(point.X) + std::fabs(point.Y) + std::fabs(point.Z);
+  const bool bounded = std::isfinite(Radius) && std::isfinite(pointScale) && Radius >= 0.0f;
+  const double reach = double(Radius) + 1e-6 * (double(Radius) + pointScale + scale) + 1e-30;
+  const internal::TDoublePair reachSquared =
+      internal::Splat(bounded && reach * reach < DBL_MAX ? reach * reach : DBL_MAX);
+  const double axisLength = std::sqrt(internal::Dot(axis, axis));
+  const bool bandsBounded = bounded && SidesPerRing > 0 && std::isfinite(axisLength) && axisLength > 0.0;
+  const double bandReach =
+      axisLength * (double(Radius) + 1e-5 * (double(Radius) + pointScale + 3.0 * scale) + 1e-30);
+  const double pointAlong = internal::Dot(point, axis);
+  // Whether band b lies wholly beyond the sphere along the axis and none of
+  // its faces could raise: then every face test would answer no.
+  const auto bandOutOfReach = [&](int32_t b) {
+    if (!bandsBounded) return false;
+    const double low = std::min(extents[b].Low, extents[b + 1].Low);
+    const double high = std::max(extents[b].High, extents[b + 1].High);
+    if (!(pointAlong - high > bandReach || low - pointAlong > bandReach)) return false;
+    internal::TMaskPair known = internal::Splat(0.0) == 0.0;
+    for (int32_t i = 0; i < SidesPerRing; i += 2) {
+      const internal::TLanePoints near = rows.At(b, i), nearNext = rows.At(b, i + 1);
+      const internal::TLanePoints far = rows.At(b + 1, i), farNext = rows.At(b + 1, i + 1);
+      known &= internal::NormalsKnown(near, far, nearNext) & internal::NormalsKnown(farNext, nearNext, far);
+    }
+    return known[0] && known[1];
+  };
   // The faces are tested from the lumen side: a tip closer to the wall than
   // its radius is pushed back into the colon. The band triangles (V00, V01,
   // V10) and (V11, V10, V01) face the lumen only when the outline runs
@@ -238,18 +215,19 @@ TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, 
   // same triangles are taken the other way round.
   const auto testBands = [&](auto turnFaces) {
     for (int32_t b = 0; b < RingsPerSegment; ++b) {
+      if (bandOutOfReach(b)) continue;
       // Quads i and i + 1 side by side in the lanes; neither test changes
       // anything, so all four may go before the first face's push.
       for (int32_t i = 0; i < SidesPerRing; i += 2) {
-        const TLanePoints near = rows.At(b, i), nearNext = rows.At(b, i + 1);
-        const TLanePoints far = rows.At(b + 1, i), farNext = rows.At(b + 1, i + 1);
+        const internal::TLanePoints near = rows.At(b, i), nearNext = rows.At(b, i + 1);
+        const internal::TLanePoints far = rows.At(b + 1, i), farNext = rows.At(b + 1, i + 1);
         internal::TMaskPair sureFirst, sureSecond;
         if constexpr (turnFaces) {
-          sureFirst = SurelyNotOverTriangles(pointTwice, near, far, nearNext, Radius, radiusUsable);
-          sureSecond = SurelyNotOverTriangles(pointTwice, farNext, nearNext, far, Radius, radiusUsable);
+          sureFirst = internal::SurelyNotOverTriangles(pointTwice, near, far, nearNext, reachSquared);
+          sureSecond = internal::SurelyNotOverTriangles(pointTwice, farNext, nearNext, far, reachSquared);
         } else {
-          sureFirst = SurelyNotOverTriangles(pointTwice, near, nearNext, far, Radius, radiusUsable);
-          sureSecond = SurelyNotOverTriangles(pointTwice, farNext, far, nearNext, Radius, radiusUsable);
+          sureFirst = internal::SurelyNotOverTriangles(pointTwice, near, nearNext, far, reachSquared);
+          sureSecond = internal::SurelyNotOverTriangles(pointTwice, farNext, far, nearNext, reachSquared);
         }
         const internal::TMaskPair sure = sureFirst & sureSecond;
         // With an odd number of sides the last pair's second lane is the
