@@ -195,11 +195,12 @@ TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, 
   const double pointAlong = internal::Dot(point, axis);
   // Whether band b lies wholly beyond the sphere along the axis and none of
   // its faces could raise: then every face test would answer no.
+  const auto outOfReach = [&](double Low, double High) {
+    return bandsBounded && (pointAlong - High > bandReach || Low - pointAlong > bandReach);
+  };
   const auto bandOutOfReach = [&](int32_t b) {
-    if (!bandsBounded) return false;
-    const double low = std::min(extents[b].Low, extents[b + 1].Low);
-    const double high = std::max(extents[b].High, extents[b + 1].High);
-    if (!(pointAlong - high > bandReach || low - pointAlong > bandReach)) return false;
+    if (!outOfReach(std::min(extents[b].Low, extents[b + 1].Low), std::max(extents[b].High, extents[b + 1].High)))
+      return false;
     internal::TMaskPair known = internal::Splat(0.0) == 0.0;
     for (int32_t i = 0; i < SidesPerRing; i += 2) {
       const internal::TLanePoints near = rows.At(b, i), nearNext = rows.At(b, i + 1);
@@ -257,13 +258,19 @@ TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, 
     testBands(std::false_type{});
 
   // Points of the wall that no face has pushed from yet push on their own;
-  // each does so once until the wall moves again. Beyond (1 + 10^-6) of
-  // the radius's square the distance stays beyond the radius after both of
-  // its roundings, and the root is not needed.
+  // each does so once until the wall moves again. No point of a ring beyond
+  // the sphere's reach along the axis is within the radius, nor a point
+  // beyond (1 + 10^-6) of the radius's square, whose distance stays beyond
+  // the radius after both of its roundings: neither needs the root.
   const double beyondSquared = double(Radius) * Radius * (1.0 + 1e-6);
   for (int32_t b = 0; b < RingsPerSegment; ++b) {
+    TColonWallVertex* ring = segment.RingVertices[b];
+    if (SidesPerRing > 0 && outOfReach(extents[b].Low, extents[b].High)) {
+      for (int32_t i = 0; i < SidesPerRing; ++i) ring[i].Touched = true;
+      continue;
+    }
     for (int32_t i = 0; i < SidesPerRing; ++i) {
-      TColonWallVertex& v = segment.RingVertices[b][i];
+      TColonWallVertex& v = ring[i];
       if (v.Touched) continue;
       v.Touched = true;
       const double x = point.X - rows.X[b][i], y = point.Y - rows.Y[b][i], z = point.Z - rows.Z[b][i];

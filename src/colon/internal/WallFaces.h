@@ -22,7 +22,7 @@ struct TLanePoints {
 inline TLanePoints Splat(const TVector3DDouble& Point) { return {Splat(Point.X), Splat(Point.Y), Splat(Point.Z)}; }
 
 // Where a ring's points lie along an axis (their inner products with it),
-// and the largest |x| + |y| + |z| of a point.
+// and the sum of |x| + |y| + |z| over its points, at least any one point's.
 struct TRingExtent {
   double Low, High, Scale;
 };
@@ -47,27 +47,30 @@ struct TWallRows {
       const TDoublePair along = x * Axis.X + y * Axis.Y + z * Axis.Z;
       low = along < low ? along : low;
       high = along > high ? along : high;
-      const TDoublePair sum = Abs(x) + Abs(y) + Abs(z);
-      scale = sum > scale ? sum : scale;
+      return Abs(x) + Abs(y) + Abs(z);
     };
     int32_t i = 0;
     for (; i + 1 < Count; i += 2) {
       TFloatQuad first, second;
       std::memcpy(&first, &Points[i], sizeof first);
       std::memcpy(&second, &Points[i + 1], sizeof second);
-      const TDoublePair x = __builtin_convertvector((TFloatPair{first[0], second[0]}), TDoublePair);
-      const TDoublePair y = __builtin_convertvector((TFloatPair{first[1], second[1]}), TDoublePair);
-      const TDoublePair z = __builtin_convertvector((TFloatPair{first[2], second[2]}), TDoublePair);
+      // X and Y of each point widened together, then regrouped by axis.
+      const TDoublePair firstXY = __builtin_convertvector(__builtin_shufflevector(first, first, 0, 1), TDoublePair);
+      const TDoublePair secondXY = __builtin_convertvector(__builtin_shufflevector(second, second, 0, 1), TDoublePair);
+      const TDoublePair x = __builtin_shufflevector(firstXY, secondXY, 0, 2);
+      const TDoublePair y = __builtin_shufflevector(firstXY, secondXY, 1, 3);
+      const TDoublePair z = __builtin_convertvector(__builtin_shufflevector(first, second, 2, 6), TDoublePair);
       std::memcpy(&X[Ring][i], &x, sizeof x);
       std::memcpy(&Y[Ring][i], &y, sizeof y);
       std::memcpy(&Z[Ring][i], &z, sizeof z);
-      measure(x, y, z);
+      scale += measure(x, y, z);
     }
     if (i < Count) {
       X[Ring][i] = Points[i].Position.X;
       Y[Ring][i] = Points[i].Position.Y;
       Z[Ring][i] = Points[i].Position.Z;
-      measure(Splat(X[Ring][i]), Splat(Y[Ring][i]), Splat(Z[Ring][i]));
+      // In both lanes, and counted once.
+      scale[0] += measure(Splat(X[Ring][i]), Splat(Y[Ring][i]), Splat(Z[Ring][i]))[0];
     }
     // Sequential, so that a ring of one point repeats that point.
     for (const int32_t k : {Count, Count + 1}) {
@@ -75,8 +78,7 @@ struct TWallRows {
       Y[Ring][k] = Y[Ring][k - Count];
       Z[Ring][k] = Z[Ring][k - Count];
     }
-    return {low[0] < low[1] ? low[0] : low[1], high[0] > high[1] ? high[0] : high[1],
-            scale[0] > scale[1] ? scale[0] : scale[1]};
+    return {low[0] < low[1] ? low[0] : low[1], high[0] > high[1] ? high[0] : high[1], scale[0] + scale[1]};
   }
 
   // Points Side and Side + 1 of a ring.
