@@ -201,13 +201,14 @@ TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, 
   const auto bandOutOfReach = [&](int32_t b) {
     if (!outOfReach(std::min(extents[b].Low, extents[b + 1].Low), std::max(extents[b].High, extents[b + 1].High)))
       return false;
-    internal::TMaskPair known = internal::Splat(0.0) == 0.0;
+    internal::TNormalsKnown normals;
     for (int32_t i = 0; i < SidesPerRing; i += 2) {
       const internal::TLanePoints near = rows.At(b, i), nearNext = rows.At(b, i + 1);
       const internal::TLanePoints far = rows.At(b + 1, i), farNext = rows.At(b + 1, i + 1);
-      known &= internal::NormalsKnown(near, far, nearNext) & internal::NormalsKnown(farNext, nearNext, far);
+      normals.Add(internal::SidesSquared(near, far, nearNext));
+      normals.Add(internal::SidesSquared(farNext, nearNext, far));
     }
-    return known[0] && known[1];
+    return normals.All();
   };
   // The faces are tested from the lumen side: a tip closer to the wall than
   // its radius is pushed back into the colon. The band triangles (V00, V01,

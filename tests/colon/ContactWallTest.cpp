@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <random>
 #include <string>
 #include <typeinfo>
@@ -111,26 +112,34 @@ TEST(ContactWall, TheWallContactIsThePlainComputationOnRandomColons) {
   EXPECT_GT(contacts, 100);
 }
 
-// A face without area has no normal: the full test raises for it wherever
-// the point is, and the shortcuts must raise just the same, after the same
-// pushes and marks, for points near the wall and far beyond it.
-TEST(ContactWall, AFaceWithoutAreaRaisesAsInThePlainComputation) {
+// A face without area, or with a corner that is not a number or infinite,
+// has no normal: the full test raises for it wherever the point is (unless
+// the point stands behind it), and the shortcuts must raise just the same,
+// after the same pushes and marks, for points near the wall and far beyond.
+TEST(ContactWall, AFaceWithoutANormalRaisesAsInThePlainComputation) {
   std::mt19937 random(41);
   std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
   int raised = 0;
-  for (int trial = 0; trial < 60; ++trial) {
+  for (int trial = 0; trial < 120; ++trial) {
     SCOPED_TRACE(testing::Message() << "trial " << trial);
     const int32_t rings = 1 + trial % 4, sides = 4 + trial % 7;
     auto colon = MakeColon({.Segments = 2, .RingsPerSegment = rings, .SidesPerRing = sides});
-    // One point of one ring's outline doubled: the faces on that seam fold
-    // flat, and the outline still runs anticlockwise.
+    // One point of one outline of segment 0 (not its first, which decides
+    // which way the faces are taken) doubled, so that the faces on that seam
+    // fold flat, or not a number, or infinite.
     std::vector<TVector2D> outline = Circle(sides, 0.01f);
     const int32_t k = trial % sides;
-    outline[(k + 1) % sides] = outline[k];
-    const int32_t ring = (trial / 2) % colon->GetRingCount();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), infinity = std::numeric_limits<float>::infinity();
+    switch (trial % 4) {
+      case 0: outline[(k + 1) % sides] = outline[k]; break;
+      case 1: outline[k] = {nan, nan}; break;
+      case 2: outline[k] = {infinity, 0.0f}; break;
+      default: outline[k] = {0.0f, -infinity}; break;
+    }
+    const int32_t ring = 1 + (trial / 4) % rings;
     colon->SetRingProfile(ring, true, outline);
     colon->SetRingProfile(ring, false, outline);
-    const int32_t segment = std::min(ring / rings, 1);
+    const int32_t segment = 0;
     const bool near = trial % 3 != 0;
     const TVector3D point = near ? TVector3D{0.011f * unit(random), 0.011f * unit(random), 0.03f * segment + 0.03f * (0.5f + unit(random))}
                                  : TVector3D{0.4f, -0.3f, 0.7f};

@@ -102,12 +102,29 @@ inline TFaceSides FaceSides(const TLanePoints& V0, const TLanePoints& V1, const 
 // vector has a normal that IsPointOverTriangle makes without raising.
 inline TMaskPair NormalKnown(TDoublePair SideSquared) { return (SideSquared > 1e-60) & (SideSquared < 1e60); }
 
-// Whether the faces (V0, V1, V2) have normals known not to raise. Taking
-// the faces the other way round changes only the sign of their sides.
-inline TMaskPair NormalsKnown(const TLanePoints& V0, const TLanePoints& V1, const TLanePoints& V2) {
+// The squared lengths of the sides of the faces (V0, V1, V2). Taking the
+// faces the other way round changes only the sign of their sides.
+inline TDoublePair SidesSquared(const TLanePoints& V0, const TLanePoints& V1, const TLanePoints& V2) {
   const TFaceSides s = FaceSides(V0, V1, V2);
-  return NormalKnown(s.X * s.X + s.Y * s.Y + s.Z * s.Z);
+  return s.X * s.X + s.Y * s.Y + s.Z * s.Z;
 }
+
+// Whether all of many faces have normals known not to raise, gathered face
+// by face without a branch: the least of their squared sides (a NaN passes
+// over it) and their sum (which a NaN or an infinity turns for good, and
+// which bounds each of them, none being negative).
+struct TNormalsKnown {
+  TDoublePair Least = Splat(__builtin_inf()), Sum = Splat(0.0);
+
+  void Add(TDoublePair SideSquared) {
+    Least = SideSquared < Least ? SideSquared : Least;
+    Sum += SideSquared;
+  }
+  bool All() const {
+    const TMaskPair known = NormalKnown(Least) & NormalKnown(Sum);
+    return known[0] && known[1];
+  }
+};
 
 // Whether IsPointOverTriangle(P, V0, V1, V2, MaxDistance, ...) is sure to
 // answer false without raising: P stands behind the face, or higher above
