@@ -4,6 +4,7 @@
 // points that lives until the next move of the colon.
 
 #include <cmath>
+#include <type_traits>
 
 #include "colon/Colon.h"
 #include "colon/internal/ContactLanes.h"
@@ -32,9 +33,34 @@ struct TLanePoints {
   internal::TDoublePair X, Y, Z;
 };
 
-inline TLanePoints InLanes(const TVector3DDouble& First, const TVector3DDouble& Second) {
-  return {internal::Pair(First.X, Second.X), internal::Pair(First.Y, Second.Y), internal::Pair(First.Z, Second.Z)};
-}
+// A segment's wall points widened once, a row per ring, X, Y and Z apart so
+// that two neighbouring points load side by side into the lanes. Each row
+// repeats its first two points after its last: a band's quads go round the
+// ring two at a time, the second of a pair reading one point further on.
+struct TWallRows {
+  double X[ColonVertexCacheRings][MaxColonSidesPerRing + 2];
+  double Y[ColonVertexCacheRings][MaxColonSidesPerRing + 2];
+  double Z[ColonVertexCacheRings][MaxColonSidesPerRing + 2];
+
+  void Fill(int32_t Ring, const TColonWallVertex* Points, int32_t Count) {
+    for (int32_t i = 0; i < Count; ++i) {
+      X[Ring][i] = Points[i].Position.X;
+      Y[Ring][i] = Points[i].Position.Y;
+      Z[Ring][i] = Points[i].Position.Z;
+    }
+    // Sequential, so that a ring of one point repeats that point.
+    for (const int32_t i : {Count, Count + 1}) {
+      X[Ring][i] = X[Ring][i - Count];
+      Y[Ring][i] = Y[Ring][i - Count];
+      Z[Ring][i] = Z[Ring][i - Count];
+    }
+  }
+  // Points Side and Side + 1 of a ring.
+  TLanePoints At(int32_t Ring, int32_t Side) const {
+    return {internal::LoadPair(&X[Ring][Side]), internal::LoadPair(&Y[Ring][Side]),
+            internal::LoadPair(&Z[Ring][Side])};
+  }
+};
 
 // Whether IsPointOverTriangle(P, V0, V1, V2, MaxDistance, ...) is sure to
 // answer false without raising: P stands behind the face, or higher above
@@ -42,38 +68,27 @@ inline TLanePoints InLanes(const TVector3DDouble& First, const TVector3DDouble& 
 // and of the height (a few parts in 10^7 of |P - V0|) can make up. Most of
 // a segment's faces are far from the tip; this spares them the normal's
 // root and divisions. Faces the answer is not sure for go to the full test.
-// The points come widened, as that test widens them (each wall point is a
-// corner of six faces), and the behind test uses its very products.
-//
-// Two faces at once: the first face's corners in lane 0, the second's in
-// lane 1. The products, which no input can make signal, share the lanes;
-// the rest goes on per face only as far as the answer needs it, so that the
-// same operations run, and raise the same floating-point flags, as for one
-// face alone.
-struct TTwoAnswers {
-  bool First, Second;
-};
-inline TTwoAnswers SurelyNotOverTriangles(const TLanePoints& P, const TLanePoints& V0, const TLanePoints& V1,
-                                          const TLanePoints& V2, float MaxDistance) {
+// The points come widened, as that test widens them, and the behind test
+// uses its very products. Two faces at once, one a lane; a lane's answer is
+// all bits set when sure. MaxDistanceUsable: MaxDistance is at least nought
+// (a NaN is not), as the height bound needs.
+inline internal::TMaskPair SurelyNotOverTriangles(const TLanePoints& P, const TLanePoints& V0, const TLanePoints& V1,
+                                                  const TLanePoints& V2, double MaxDistance,
+                                                  internal::TMaskPair MaxDistanceUsable) {
+  using internal::Abs;
   using internal::TDoublePair;
   const TDoublePair ex = V1.X - V0.X, ey = V1.Y - V0.Y, ez = V1.Z - V0.Z;
   const TDoublePair fx = V2.X - V0.X, fy = V2.Y - V0.Y, fz = V2.Z - V0.Z;
   const TDoublePair px = P.X - V0.X, py = P.Y - V0.Y, pz = P.Z - V0.Z;
   const TDoublePair sx = ey * fz - ez * fy, sy = ez * fx - ex * fz, sz = ex * fy - ey * fx;
   const TDoublePair above = px * sx + py * sy + pz * sz;
-  const auto answer = [&](int Lane) {
-    // Behind the face: refused before the normal is made.
-    if (above[Lane] < 0.0) return true;
-    const double sideSquared = sx[Lane] * sx[Lane] + sy[Lane] * sy[Lane] + sz[Lane] * sz[Lane];
-    // Only a normal that rounds to a finite, non-zero single-precision
-    // vector is known not to raise.
-    if (!(sideSquared > 1e-60 && sideSquared < 1e60) || !(MaxDistance >= 0.0f)) return false;
-    const double slack =
-        1e-6 * (double(MaxDistance) + std::fabs(px[Lane]) + std::fabs(py[Lane]) + std::fabs(pz[Lane])) + 1e-30;
-    const double reach = double(MaxDistance) + slack;
-    return above[Lane] * above[Lane] > reach * reach * sideSquared;
-  };
-  return {answer(0), answer(1)};
+  const TDoublePair sideSquared = sx * sx + sy * sy + sz * sz;
+  // Only a normal that rounds to a finite, non-zero single-precision vector
+  // is known not to raise.
+  const internal::TMaskPair normalKnown = (sideSquared > 1e-60) & (sideSquared < 1e60);
+  const TDoublePair slack = 1e-6 * (MaxDistance + Abs(px) + Abs(py) + Abs(pz)) + 1e-30;
+  const TDoublePair reach = MaxDistance + slack;
+  return (above < 0.0) | (normalKnown & MaxDistanceUsable & (above * above > reach * reach * sideSquared));
 }
 
 }  // namespace
@@ -195,55 +210,70 @@ TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, 
     result.Force = AddVectors(result.Force, ScaleVector(normal, (double(Radius) - height) * stiffness));
     result.Contact = true;
   };
-  // The wall points widened once, with the first of each ring again after
-  // its last, so that a band's faces run along two rows.
-  TVector3DDouble wide[ColonVertexCacheRings][MaxColonSidesPerRing + 1];
-  for (int32_t b = 0; b <= RingsPerSegment; ++b) {
-    for (int32_t i = 0; i < SidesPerRing; ++i) wide[b][i] = internal::Widen(segment.RingVertices[b][i].Position);
-    wide[b][SidesPerRing] = wide[b][0];
-  }
+  TWallRows rows;
+  for (int32_t b = 0; b <= RingsPerSegment; ++b) rows.Fill(b, segment.RingVertices[b], SidesPerRing);
   const TVector3DDouble point = internal::Widen(Point);
-  const TLanePoints pointTwice = InLanes(point, point);
+  const TLanePoints pointTwice = {internal::Splat(point.X), internal::Splat(point.Y), internal::Splat(point.Z)};
+  const internal::TMaskPair radiusUsable = internal::Splat(Radius) >= 0.0;
   // The faces are tested from the lumen side: a tip closer to the wall than
   // its radius is pushed back into the colon. The band triangles (V00, V01,
   // V10) and (V11, V10, V01) face the lumen only when the outline runs
   // clockwise; the template's outlines run anticlockwise, and for those the
   // same triangles are taken the other way round.
-  const bool turnFaces = OutlineRunsAnticlockwise(Segment * RingsPerSegment);
-  for (int32_t b = 0; b < RingsPerSegment; ++b) {
-    const TVector3DDouble* near = wide[b];
-    const TVector3DDouble* far = wide[b + 1];
-    for (int32_t i = 0; i < SidesPerRing; ++i) {
-      const int32_t j = i + 1 < SidesPerRing ? i + 1 : 0;
-      TColonWallVertex& v00 = segment.RingVertices[b][i];
-      TColonWallVertex& v01 = segment.RingVertices[b][j];
-      TColonWallVertex& v10 = segment.RingVertices[b + 1][i];
-      TColonWallVertex& v11 = segment.RingVertices[b + 1][j];
-      const TVector3DDouble &w00 = near[i], &w01 = near[i + 1], &w10 = far[i], &w11 = far[i + 1];
-      // The quad's two faces share the lanes; neither test changes anything,
-      // so both may go before the first face's push.
-      const TLanePoints corners0 = InLanes(w00, w11);
-      if (turnFaces) {
-        const TTwoAnswers sure = SurelyNotOverTriangles(pointTwice, corners0, InLanes(w10, w01),
-                                                        InLanes(w01, w10), Radius);
-        if (!sure.First) pushOff(v00, v10, v01);
-        if (!sure.Second) pushOff(v11, v01, v10);
-      } else {
-        const TTwoAnswers sure = SurelyNotOverTriangles(pointTwice, corners0, InLanes(w01, w10),
-                                                        InLanes(w10, w01), Radius);
-        if (!sure.First) pushOff(v00, v01, v10);
-        if (!sure.Second) pushOff(v11, v10, v01);
+  const auto testBands = [&](auto turnFaces) {
+    for (int32_t b = 0; b < RingsPerSegment; ++b) {
+      // Quads i and i + 1 side by side in the lanes; neither test changes
+      // anything, so all four may go before the first face's push.
+      for (int32_t i = 0; i < SidesPerRing; i += 2) {
+        const TLanePoints near = rows.At(b, i), nearNext = rows.At(b, i + 1);
+        const TLanePoints far = rows.At(b + 1, i), farNext = rows.At(b + 1, i + 1);
+        internal::TMaskPair sureFirst, sureSecond;
+        if constexpr (turnFaces) {
+          sureFirst = SurelyNotOverTriangles(pointTwice, near, far, nearNext, Radius, radiusUsable);
+          sureSecond = SurelyNotOverTriangles(pointTwice, farNext, nearNext, far, Radius, radiusUsable);
+        } else {
+          sureFirst = SurelyNotOverTriangles(pointTwice, near, nearNext, far, Radius, radiusUsable);
+          sureSecond = SurelyNotOverTriangles(pointTwice, farNext, far, nearNext, Radius, radiusUsable);
+        }
+        const internal::TMaskPair sure = sureFirst & sureSecond;
+        // With an odd number of sides the last pair's second lane is the
+        // first quad again, which the first pair has taken.
+        const int32_t lanes = i + 1 < SidesPerRing ? 2 : 1;
+        if (sure[0] && (sure[1] || lanes == 1)) continue;
+        for (int32_t lane = 0; lane < lanes; ++lane) {
+          const int32_t q = i + lane, j = q + 1 < SidesPerRing ? q + 1 : 0;
+          TColonWallVertex& v00 = segment.RingVertices[b][q];
+          TColonWallVertex& v01 = segment.RingVertices[b][j];
+          TColonWallVertex& v10 = segment.RingVertices[b + 1][q];
+          TColonWallVertex& v11 = segment.RingVertices[b + 1][j];
+          if constexpr (turnFaces) {
+            if (!sureFirst[lane]) pushOff(v00, v10, v01);
+            if (!sureSecond[lane]) pushOff(v11, v01, v10);
+          } else {
+            if (!sureFirst[lane]) pushOff(v00, v01, v10);
+            if (!sureSecond[lane]) pushOff(v11, v10, v01);
+          }
+        }
       }
     }
-  }
+  };
+  if (OutlineRunsAnticlockwise(Segment * RingsPerSegment))
+    testBands(std::true_type{});
+  else
+    testBands(std::false_type{});
 
   // Points of the wall that no face has pushed from yet push on their own;
-  // each does so once until the wall moves again.
+  // each does so once until the wall moves again. Beyond (1 + 10^-6) of
+  // the radius's square the distance stays beyond the radius after both of
+  // its roundings, and the root is not needed.
+  const double beyondSquared = double(Radius) * Radius * (1.0 + 1e-6);
   for (int32_t b = 0; b < RingsPerSegment; ++b) {
     for (int32_t i = 0; i < SidesPerRing; ++i) {
       TColonWallVertex& v = segment.RingVertices[b][i];
       if (v.Touched) continue;
       v.Touched = true;
+      const double x = point.X - rows.X[b][i], y = point.Y - rows.Y[b][i], z = point.Z - rows.Z[b][i];
+      if (x * x + y * y + z * z > beyondSquared) continue;
       const double d = Distance(Point, v.Position);
       if (d > 0.0 && d <= Radius) {
         const TVector3D away = NormalizeVector(SubtractVectors(Point, v.Position));

@@ -4,17 +4,10 @@
 
 #include "colon/Colon.h"
 #include "foundation/Exceptions.h"
+#include "maths/FloatChecks.h"
 #include "maths/Rotations.h"
 
 namespace merivo {
-
-namespace {
-
-bool IsFinite(const TVector3D& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
-
-bool IsFinite(const TPlacement& P) { return IsFinite(P.Position) && IsFinite(P.Direction) && IsFinite(P.Up); }
-
-}  // namespace
 
 void TColon::Integrate(float Dt) {
   try {
@@ -56,8 +49,7 @@ void TColon::IntegrateNodes(float Dt) {
       ApplyTurn(ScaleVector(next.AngularVelocity, Dt), next.Placement.Direction, next.Placement.Up);
     }
 
-    if (!IsFinite(next.Placement) || !IsFinite(next.Velocity) || !IsFinite(next.AngularVelocity))
-      throw EInvalidFloatingPointOperation();
+    if (!AllFloatsFinite(next)) throw EInvalidFloatingPointOperation();
   }
   for (int32_t i = 0; i <= SegmentCount; ++i) {
     TColonNode& node = Nodes[i];

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
 
 #include "AllocationCounting.h"
 #include "EndoscopeTestSupport.h"
@@ -232,6 +235,47 @@ TEST(EndoscopeIntegrate, ZeroMassIsRefusedAndEmptyScopeHasNothingToMove) {
   TEndoscope empty;  // all parameters zero
   EXPECT_NO_THROW(empty.Integrate(0.0002f));
   EXPECT_TRUE(AllNodesFinite(empty));
+}
+
+// A node whose step fails raises what the check of the failing value raises,
+// whichever node it is, and no node moves; a node whose direction was
+// already not finite but is not turned passes as it always did.
+TEST(EndoscopeIntegrate, AFailingNodeRaisesWhatItsCheckFindsAndNothingMoves) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float big = std::numeric_limits<float>::max();
+  struct TCase {
+    const char* Name;
+    std::function<void(TEndoscope&, TEndoscopeParameters&)> Spoil;
+    enum { Invalid, Passes } Outcome;
+  } cases[] = {
+      {"force not a number on the tip", [&](TEndoscope& e, auto&) { e.AddForce(0, {nan, 0, 0}); }, TCase::Invalid},
+      {"force not a number further on", [&](TEndoscope& e, auto&) { e.AddForce(2, {0, 0, nan}); }, TCase::Invalid},
+      {"velocity overflows", [&](TEndoscope& e, auto&) { e.AddForce(1, {0, big, 0}); }, TCase::Invalid},
+      {"no moment of inertia", [&](TEndoscope&, TEndoscopeParameters& p) { p.NodeMomentOfInertia = 0; },
+       TCase::Invalid},
+      {"direction not finite, not turned",
+       [&](TEndoscope& e, auto&) { e.SetNodePlacement(1, {{1, 0, 0}, {nan, 0, 0}, {0, 1, 0}}); }, TCase::Passes},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEndoscope e;
+    TEndoscopeParameters p = ExactParameters(3, 0);
+    LayStraight(e, p);
+    e.ClearForces();
+    c.Spoil(e, p);
+    if (p.NodeMomentOfInertia == 0) e.SetParameters(p);
+    std::vector<TEndoscopeNode> before;
+    for (int k = 0; k <= 3; ++k) before.push_back(e.GetNode(k));
+    if (c.Outcome == TCase::Invalid) {
+      EXPECT_THROW(e.Integrate(0.0002f), EInvalidFloatingPointOperation);
+      // Bit for bit: the spoiled force is not equal to itself.
+      for (int k = 0; k <= 3; ++k) EXPECT_EQ(0, std::memcmp(&e.GetNode(k), &before[k], sizeof before[k])) << k;
+    } else {
+      EXPECT_NO_THROW(e.Integrate(0.0002f));
+      EXPECT_TRUE(std::isnan(e.GetNode(1).Placement.Direction.X));
+      EXPECT_EQ(e.GetNode(1).Placement.Up, before[1].Placement.Up);
+    }
+  }
 }
 
 TEST(EndoscopeShape, PlacementsAlongTheCurves) {

@@ -12,6 +12,9 @@ namespace merivo::internal {
 
 using TDoublePair = double __attribute__((vector_size(16)));
 using TFloatPair = float __attribute__((vector_size(8)));
+// What comparing two pairs gives: all bits set in a lane that holds, none in
+// one that does not.
+using TMaskPair = decltype(TDoublePair{} < TDoublePair{});
 
 inline TDoublePair Pair(double X, double Y) { return TDoublePair{X, Y}; }
 inline TDoublePair Splat(double Value) { return TDoublePair{Value, Value}; }
@@ -31,6 +34,12 @@ inline TDoublePair LoadPair(const double* First) {
   TDoublePair both;
   std::memcpy(&both, First, sizeof both);
   return both;
+}
+
+// Each lane without its sign, as std::fabs does it.
+inline TDoublePair Abs(TDoublePair Value) {
+  constexpr long long noSign = 0x7fffffffffffffff;
+  return (TDoublePair)((TMaskPair)Value & TMaskPair{noSign, noSign});
 }
 
 // Each lane rounded to single precision.
