@@ -80,7 +80,14 @@ void TColon::ComputeSegmentForces(int32_t Segment) {
   if (length == 0.0) throw EFloatingPointDivideByZero();
   const TVector3D n = ScaleVector(d, 1.0 / length);
 
-  const double twist = TwistAngle(a.Direction, a.Up, b.Direction, b.Up);
+  // The twist spring turns the two ends about their own directions.
+  struct TTwistTorques {
+    TVector3D Start, End;
+  };
+  const TTwistTorques twist = UseTwistAngle(a.Direction, a.Up, b.Direction, b.Up, [&](double Angle) {
+    const double h = p.TwistSpringConstant * Angle;
+    return TTwistTorques{ScaleVector(a.Direction, h), ScaleVector(b.Direction, h)};
+  });
 
   // Axial spring with a dead band between the compressed and extended lengths.
   double e = 0.0;
@@ -94,9 +101,8 @@ void TColon::ComputeSegmentForces(int32_t Segment) {
   segment.StartTorque = BendingTorque(a.Direction, n, p);
   segment.EndTorque = BendingTorque(b.Direction, n, p);
 
-  const double h = p.TwistSpringConstant * twist;
-  segment.StartTorque = AddVectors(segment.StartTorque, ScaleVector(a.Direction, h));
-  segment.EndTorque = SubtractVectors(segment.EndTorque, ScaleVector(b.Direction, h));
+  segment.StartTorque = AddVectors(segment.StartTorque, twist.Start);
+  segment.EndTorque = SubtractVectors(segment.EndTorque, twist.End);
 
   // The torques on the two ends are balanced by a pair of forces across the chord.
   const TVector3D reaction =

@@ -1,10 +1,13 @@
 // One explicit time step of the colon's nodes.
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "colon/Colon.h"
 #include "foundation/Exceptions.h"
 #include "maths/FloatChecks.h"
+#include "maths/internal/FloatQuads.h"
 #include "maths/Rotations.h"
 
 namespace merivo {
@@ -29,34 +32,41 @@ void TColon::IntegrateNodes(float Dt) {
   for (int32_t i = 0; i <= SegmentCount; ++i) {
     const TColonNode& node = Nodes[i];
     TNodeMotion& next = NextMotion[i];
-    next.Placement = node.Placement;
-    next.Velocity = node.Velocity;
-    next.AngularVelocity = node.AngularVelocity;
+    next.Placement.Direction = node.Placement.Direction;
+    next.Placement.Up = node.Placement.Up;
 
+    // Lane by lane the same roundings as SubtractVectors, ScaleVector and
+    // AddVectors would make.
+    using namespace internal;
     const bool held = node.Fixing != 0 || (node.Selected && DragState == cdsNodes);
-    if (!held) {
-      const TVector3D damped = SubtractVectors(node.Force, ScaleVector(node.Velocity, p.PositionalDamping));
-      const TVector3D acceleration = ScaleVector(damped, perMass);
-      next.Velocity = AddVectors(next.Velocity, ScaleVector(acceleration, Dt));
-      next.Placement.Position = AddVectors(next.Placement.Position, ScaleVector(next.Velocity, Dt));
+    if (held) {
+      next.Placement.Position = node.Placement.Position;
+      next.Velocity = node.Velocity;
+    } else {
+      const TFloatQuad velocity = LoadQuad<offsetof(TColonNode, Velocity)>(node);
+      const TFloatQuad damped = LoadQuad<offsetof(TColonNode, Force)>(node) - velocity * p.PositionalDamping;
+      const TFloatQuad nextVelocity = velocity + ScaleInDouble(damped, perMass) * Dt;
+      next.Velocity = VectorOfQuad(nextVelocity);
+      next.Placement.Position = VectorOfQuad(LoadQuad<offsetof(TColonNode, Placement)>(node) + nextVelocity * Dt);
     }
 
-    if (node.Fixing != 2) {
-      const TVector3D damped =
-          SubtractVectors(node.Torque, ScaleVector(node.AngularVelocity, p.AngularDamping));
-      const TVector3D acceleration = ScaleVector(damped, perMomentOfInertia);
-      next.AngularVelocity = AddVectors(next.AngularVelocity, ScaleVector(acceleration, Dt));
-      ApplyTurn(ScaleVector(next.AngularVelocity, Dt), next.Placement.Direction, next.Placement.Up);
+    if (node.Fixing == 2) {
+      next.AngularVelocity = node.AngularVelocity;
+    } else {
+      const TFloatQuad rate = LoadQuad<offsetof(TColonNode, AngularVelocity)>(node);
+      const TFloatQuad damped = LoadQuad<offsetof(TColonNode, Torque)>(node) - rate * p.AngularDamping;
+      const TFloatQuad nextRate = rate + ScaleInDouble(damped, perMomentOfInertia) * Dt;
+      next.AngularVelocity = VectorOfQuad(nextRate);
+      ApplyTurn(VectorOfQuad(nextRate * Dt), next.Placement.Direction, next.Placement.Up);
     }
 
     if (!AllFloatsFinite(next)) throw EInvalidFloatingPointOperation();
   }
-  for (int32_t i = 0; i <= SegmentCount; ++i) {
-    TColonNode& node = Nodes[i];
-    node.Placement = NextMotion[i].Placement;
-    node.Velocity = NextMotion[i].Velocity;
-    node.AngularVelocity = NextMotion[i].AngularVelocity;
-  }
+  // A node begins with the fields of its motion, in the same order.
+  static_assert(offsetof(TColonNode, Placement) == offsetof(TNodeMotion, Placement) &&
+                offsetof(TColonNode, Velocity) == offsetof(TNodeMotion, Velocity) &&
+                offsetof(TColonNode, AngularVelocity) == offsetof(TNodeMotion, AngularVelocity));
+  for (int32_t i = 0; i <= SegmentCount; ++i) std::memcpy(&Nodes[i], &NextMotion[i], sizeof(TNodeMotion));
 }
 
 }  // namespace merivo

@@ -34,7 +34,9 @@ void TEndoscope::LinkForces(int32_t k, float RestLength, const TVector3D& G0, co
   const TVector3D chord = SubtractVectors(end.Position, start.Position);
   const float length = static_cast<float>(VectorLength(chord));
   const TVector3D u = DivideVector(chord, length);
-  const double twist = TwistAngle(start.Direction, start.Up, end.Direction, end.Up);
+  const float untwist = UseTwistAngle(start.Direction, start.Up, end.Direction, end.Up, [this](double Angle) {
+    return static_cast<float>(double(Parameters.TwistingCoefficient) * Angle);
+  });
 
   // A stretched link pulls its ends together, a compressed one pushes them apart.
   const float pull = static_cast<float>((double(RestLength) - length) * Parameters.StretchingCoefficient);
@@ -45,7 +47,6 @@ void TEndoscope::LinkForces(int32_t k, float RestLength, const TVector3D& G0, co
   link.StartTorque = ScaleVector(CrossProduct(G0, u), Parameters.BendingCoefficient);
   link.EndTorque = ScaleVector(CrossProduct(G1, u), Parameters.BendingCoefficient);
 
-  const float untwist = static_cast<float>(double(Parameters.TwistingCoefficient) * twist);
   link.StartTorque = AddVectors(link.StartTorque, ScaleVector(start.Direction, untwist));
   link.EndTorque = SubtractVectors(link.EndTorque, ScaleVector(end.Direction, untwist));
 

@@ -1,13 +1,14 @@
 // The explicit time step that moves the nodes.
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "endoscope/Endoscope.h"
 #include "foundation/Exceptions.h"
 #include "maths/FloatChecks.h"
+#include "maths/internal/FloatQuads.h"
 #include "maths/Rotations.h"
 
 namespace merivo {
@@ -43,25 +44,55 @@ void Step(TEndoscopeNode& Node, const TEndoscopeParameters& P, double TimeStep) 
   }
 }
 
-// The floats a step writes: the placement, the velocities and the accelerations.
-constexpr size_t kSteppedFloats = offsetof(TEndoscopeNode, AngularAcceleration) / sizeof(float) + 3;
-static_assert(offsetof(TEndoscopeNode, Placement) == 0 && offsetof(TEndoscopeNode, Force) == kSteppedFloats * sizeof(float));
+// The part of a node a step changes, laid out as the node begins.
+struct TNodeMotion {
+  TPlacement Placement;
+  TVector3D Velocity, Acceleration, AngularVelocity, AngularAcceleration;
+};
+static_assert(offsetof(TEndoscopeNode, Placement) == offsetof(TNodeMotion, Placement) &&
+              offsetof(TEndoscopeNode, Velocity) == offsetof(TNodeMotion, Velocity) &&
+              offsetof(TEndoscopeNode, Acceleration) == offsetof(TNodeMotion, Acceleration) &&
+              offsetof(TEndoscopeNode, AngularVelocity) == offsetof(TNodeMotion, AngularVelocity) &&
+              offsetof(TEndoscopeNode, AngularAcceleration) == offsetof(TNodeMotion, AngularAcceleration) &&
+              offsetof(TEndoscopeNode, Force) == sizeof(TNodeMotion));
 
-// Step without its checks on the way, for a chain whose mass and moment of
-// inertia are not zero: true when everything it wrote is finite, which is
-// exactly when Step would have passed all its checks with the same values.
-// False (leaving Node half stepped) where Step has to be asked.
-bool TryStepUnchecked(TEndoscopeNode& Node, const TEndoscopeParameters& P, double TimeStep) {
-  Node.Acceleration = DampedAcceleration(Node.Force, P.PositionalDamping, Node.Velocity, P.NodeMass);
-  Node.Velocity = AddVectors(Node.Velocity, ScaleVector(Node.Acceleration, TimeStep));
-  Node.Placement.Position = AddVectors(Node.Placement.Position, ScaleVector(Node.Velocity, TimeStep));
-  Node.AngularAcceleration = DampedAcceleration(Node.Torque, P.AngularDamping, Node.AngularVelocity, P.NodeMomentOfInertia);
-  Node.AngularVelocity = AddVectors(Node.AngularVelocity, ScaleVector(Node.AngularAcceleration, TimeStep));
+// DampedAcceleration of three components at once, in double lanes.
+inline internal::TFloatQuad DampedAcceleration(internal::TFloatQuad Load, double Damping, internal::TFloatQuad Rate,
+                                               double Inertia) {
+  using internal::TFourDoubles;
+  const TFourDoubles x =
+      __builtin_convertvector(Load, TFourDoubles) - Damping * __builtin_convertvector(Rate, TFourDoubles);
+  return __builtin_convertvector(x / Inertia, internal::TFloatQuad);
+}
+
+// Step from Node into Next without its checks on the way, three components
+// in the lanes of a register, for a chain whose mass and moment of inertia
+// are not zero: true when everything it wrote is finite, which is exactly
+// when Step would have passed all its checks with the same values. False
+// (leaving Next half stepped) where Step has to be asked.
+bool TryStepUnchecked(const TEndoscopeNode& Node, TNodeMotion& Next, const TEndoscopeParameters& P, float TimeStep) {
+  Next.Placement.Direction = Node.Placement.Direction;
+  Next.Placement.Up = Node.Placement.Up;
+  using namespace internal;
+  const TFloatQuad velocity = LoadQuad<offsetof(TEndoscopeNode, Velocity)>(Node);
+  const TFloatQuad acceleration =
+      DampedAcceleration(LoadQuad<offsetof(TEndoscopeNode, Force)>(Node), P.PositionalDamping, velocity, P.NodeMass);
+  const TFloatQuad nextVelocity = velocity + acceleration * TimeStep;
+  Next.Acceleration = VectorOfQuad(acceleration);
+  Next.Velocity = VectorOfQuad(nextVelocity);
+  Next.Placement.Position = VectorOfQuad(LoadQuad<offsetof(TEndoscopeNode, Placement)>(Node) + nextVelocity * TimeStep);
+
+  const TFloatQuad rate = LoadQuad<offsetof(TEndoscopeNode, AngularVelocity)>(Node);
+  const TFloatQuad angularAcceleration = DampedAcceleration(LoadQuad<offsetof(TEndoscopeNode, Torque)>(Node),
+                                                            P.AngularDamping, rate, P.NodeMomentOfInertia);
+  const TFloatQuad nextRate = rate + angularAcceleration * TimeStep;
+  Next.AngularAcceleration = VectorOfQuad(angularAcceleration);
+  Next.AngularVelocity = VectorOfQuad(nextRate);
   // A turn that is not finite makes ApplyTurn raise where Step may raise otherwise.
-  const TVector3D turn = ScaleVector(Node.AngularVelocity, TimeStep);
+  const TVector3D turn = VectorOfQuad(nextRate * TimeStep);
   if (!AllFloatsFinite(turn)) return false;
-  ApplyTurn(turn, Node.Placement.Direction, Node.Placement.Up);
-  return AllFloatsFinite<kSteppedFloats>(&Node.Placement.Position.X);
+  ApplyTurn(turn, Next.Placement.Direction, Next.Placement.Up);
+  return AllFloatsFinite(Next);
 }
 
 }  // namespace
@@ -71,16 +102,17 @@ void TEndoscope::Integrate(float TimeStep) {
   if (Parameters.NumLinks == 0) return;
   const bool unchecked = Parameters.NodeMass != 0.0f && Parameters.NodeMomentOfInertia != 0.0f;
   // Every node's next state first, committed only when all of them succeeded.
-  std::array<TEndoscopeNode, EndoscopeNodeCapacity> next;
+  std::array<TNodeMotion, EndoscopeNodeCapacity> next;
   for (int32_t k = 0; k <= Parameters.NumLinks; ++k) {
-    next[k] = Nodes[k];
-    if (Nodes[k].Fixed != 0 || (unchecked && TryStepUnchecked(next[k], Parameters, TimeStep))) continue;
+    if (Nodes[k].Fixed != 0 || (unchecked && TryStepUnchecked(Nodes[k], next[k], Parameters, TimeStep))) continue;
     // Step raises what it found, or gives the same values where the quick
     // test above was only unsure (a direction that was not finite before).
-    next[k] = Nodes[k];
-    Step(next[k], Parameters, TimeStep);
+    TEndoscopeNode stepped = Nodes[k];
+    Step(stepped, Parameters, TimeStep);
+    std::memcpy(&next[k], &stepped, sizeof(TNodeMotion));
   }
-  std::copy_n(next.begin(), Parameters.NumLinks + 1, Nodes.begin());
+  for (int32_t k = 0; k <= Parameters.NumLinks; ++k)
+    if (Nodes[k].Fixed == 0) std::memcpy(&Nodes[k], &next[k], sizeof(TNodeMotion));
   InvalidateShape();
 }
 

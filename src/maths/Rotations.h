@@ -2,6 +2,7 @@
 // Turning vectors, and the angle between two oriented cross-sections.
 
 #include "maths/Vectors.h"
+#include "maths/internal/SmallAngles.h"
 
 namespace merivo {
 
@@ -60,6 +61,43 @@ TVector3D RotateAboutY(const TVector3D& V, float Angle);
 // EFloatingPointDivideByZero; non-finite input raises
 // EInvalidFloatingPointOperation.
 double TwistAngle(const TVector3D& DirA, const TVector3D& UpA, const TVector3D& DirB, const TVector3D& UpB);
+
+namespace internal {
+// The twist angle as the arc tangent of Rise over Run, negated when
+// Negative; Rise is 0 when the sections are not twisted (the angle is 0).
+// Raises as TwistAngle does.
+struct TTwistArc {
+  double Rise, Run;
+  bool Negative;
+};
+TTwistArc TwistArc(const TVector3D& DirA, const TVector3D& UpA, const TVector3D& DirB, const TVector3D& UpB);
+double TwistAngleOfArc(const TTwistArc& Arc);
+}  // namespace internal
+
+namespace internal {
+template <class UseAngle>
+auto UseTwistAngleWithSlack(const TVector3D& DirA, const TVector3D& UpA, const TVector3D& DirB, const TVector3D& UpB,
+                            UseAngle Use, double Slack) {
+  const TTwistArc arc = TwistArc(DirA, UpA, DirB, UpB);
+  TAngleBounds bounds;
+  if (ArcTangentBounds(arc.Rise, arc.Run, bounds, Slack)) {
+    if (arc.Negative) bounds = {-bounds.Hi, -bounds.Lo};
+    decltype(Use(0.0)) result;
+    if (SameAtBothEnds(bounds, Use, result)) return result;
+  }
+  return Use(TwistAngleOfArc(arc));
+}
+}  // namespace internal
+
+// Use(TwistAngle(DirA, UpA, DirB, UpB)), for a Use whose result is a chain
+// of roundings each monotone in the angle (a spring constant times it, a
+// vector scaled by that, rounded to single). Small twists skip the arc
+// tangent wherever a short series proves that Use's result is the same.
+template <class UseAngle>
+auto UseTwistAngle(const TVector3D& DirA, const TVector3D& UpA, const TVector3D& DirB, const TVector3D& UpB,
+                   UseAngle Use) {
+  return internal::UseTwistAngleWithSlack(DirA, UpA, DirB, UpB, Use, internal::kAngleBoundsSlack);
+}
 
 // A horizontal unit vector at right angles to V's projection on the X-Y plane.
 TVector3D HorizontalPerpendicular(const TVector3D& V);
