@@ -29,19 +29,6 @@ TVector3D RotateAboutY(const TVector3D& V, float Angle) {
 
 namespace internal {
 
-TTwistArc TwistArc(const TVector3D& DirA, const TVector3D& UpA, const TVector3D& DirB, const TVector3D& UpB) {
-  const double numerator = Dot(UpB, DirA) * Dot(UpA, DirB);
-  const double divisor = Dot(DirA, DirB) + 1.0;
-  // Opposite directions: the processor would trap this division.
-  if (divisor == 0.0) RaiseDivideByZero();
-  double q = Dot(UpA, UpB) - numerator / divisor;
-  if (std::isnan(q)) RaiseInvalidOperation();
-  if (q < -1.0) q = -1.0;
-  const TVector3DDouble across = {double(DirA.X) + DirB.X, double(DirA.Y) + DirB.Y, double(DirA.Z) + DirB.Z};
-  const double s = Dot(across, Cross(Widen(UpA), Widen(UpB)));
-  return {q >= 1.0 ? 0.0 : std::sqrt((1.0 + q) * (1.0 - q)), q, !(s >= 0.0)};
-}
-
 double TwistAngleOfArc(const TTwistArc& Arc) {
   // At q = 1 (often: neighbours not twisted at all) the arc tangent of
   // (0, 1) is 0.

@@ -1,6 +1,7 @@
 #pragma once
 // Turning vectors, and the angle between two oriented cross-sections.
 
+#include "maths/FloatChecks.h"
 #include "maths/Vectors.h"
 #include "maths/internal/SmallAngles.h"
 
@@ -70,11 +71,22 @@ struct TTwistArc {
   double Rise, Run;
   bool Negative;
 };
-TTwistArc TwistArc(const TVector3D& DirA, const TVector3D& UpA, const TVector3D& DirB, const TVector3D& UpB);
-double TwistAngleOfArc(const TTwistArc& Arc);
-}  // namespace internal
+// Inline: every simulation step works it out for every pair of neighbours.
+inline TTwistArc TwistArc(const TVector3D& DirA, const TVector3D& UpA, const TVector3D& DirB, const TVector3D& UpB) {
+  const double numerator = Dot(UpB, DirA) * Dot(UpA, DirB);
+  const double divisor = Dot(DirA, DirB) + 1.0;
+  // Opposite directions: the processor would trap this division.
+  if (divisor == 0.0) RaiseDivideByZero();
+  double q = Dot(UpA, UpB) - numerator / divisor;
+  if (std::isnan(q)) RaiseInvalidOperation();
+  if (q < -1.0) q = -1.0;
+  const TVector3DDouble across = {double(DirA.X) + DirB.X, double(DirA.Y) + DirB.Y, double(DirA.Z) + DirB.Z};
+  const double s = Dot(across, Cross(Widen(UpA), Widen(UpB)));
+  return {q >= 1.0 ? 0.0 : std::sqrt((1.0 + q) * (1.0 - q)), q, !(s >= 0.0)};
+}
 
-namespace internal {
+double TwistAngleOfArc(const TTwistArc& Arc);
+
 template <class UseAngle>
 auto UseTwistAngleWithSlack(const TVector3D& DirA, const TVector3D& UpA, const TVector3D& DirB, const TVector3D& UpB,
                             UseAngle Use, double Slack) {
