@@ -29,35 +29,40 @@ void TColon::IntegrateNodes(float Dt) {
   if (p.NodeMass == 0.0f || p.NodeMomentOfInertia == 0.0f) throw EFloatingPointDivideByZero();
   const double perMass = 1.0 / p.NodeMass;
   const double perMomentOfInertia = 1.0 / p.NodeMomentOfInertia;
+  // Lane by lane the same roundings as SubtractVectors, ScaleVector and
+  // AddVectors would make. The factors are copied out of the colon, whose
+  // floats the stores below might otherwise change for all the compiler knows.
+  using namespace internal;
+  const TFloatQuad positionalDamping = SplatQuad(p.PositionalDamping);
+  const TFloatQuad angularDamping = SplatQuad(p.AngularDamping);
+  const TFloatQuad dt = SplatQuad(Dt);
+  const bool selectedAreHeld = DragState == cdsNodes;
   for (int32_t i = 0; i <= SegmentCount; ++i) {
     const TColonNode& node = Nodes[i];
     TNodeMotion& next = NextMotion[i];
     next.Placement.Direction = node.Placement.Direction;
     next.Placement.Up = node.Placement.Up;
 
-    // Lane by lane the same roundings as SubtractVectors, ScaleVector and
-    // AddVectors would make.
-    using namespace internal;
-    const bool held = node.Fixing != 0 || (node.Selected && DragState == cdsNodes);
+    const bool held = node.Fixing != 0 || (node.Selected && selectedAreHeld);
     if (held) {
       next.Placement.Position = node.Placement.Position;
       next.Velocity = node.Velocity;
     } else {
       const TFloatQuad velocity = LoadQuad<offsetof(TColonNode, Velocity)>(node);
-      const TFloatQuad damped = LoadQuad<offsetof(TColonNode, Force)>(node) - velocity * p.PositionalDamping;
-      const TFloatQuad nextVelocity = velocity + ScaleInDouble(damped, perMass) * Dt;
+      const TFloatQuad damped = LoadQuad<offsetof(TColonNode, Force)>(node) - velocity * positionalDamping;
+      const TFloatQuad nextVelocity = velocity + ScaleInDouble(damped, perMass) * dt;
       next.Velocity = VectorOfQuad(nextVelocity);
-      next.Placement.Position = VectorOfQuad(LoadQuad<offsetof(TColonNode, Placement)>(node) + nextVelocity * Dt);
+      next.Placement.Position = VectorOfQuad(LoadQuad<offsetof(TColonNode, Placement)>(node) + nextVelocity * dt);
     }
 
     if (node.Fixing == 2) {
       next.AngularVelocity = node.AngularVelocity;
     } else {
       const TFloatQuad rate = LoadQuad<offsetof(TColonNode, AngularVelocity)>(node);
-      const TFloatQuad damped = LoadQuad<offsetof(TColonNode, Torque)>(node) - rate * p.AngularDamping;
-      const TFloatQuad nextRate = rate + ScaleInDouble(damped, perMomentOfInertia) * Dt;
+      const TFloatQuad damped = LoadQuad<offsetof(TColonNode, Torque)>(node) - rate * angularDamping;
+      const TFloatQuad nextRate = rate + ScaleInDouble(damped, perMomentOfInertia) * dt;
       next.AngularVelocity = VectorOfQuad(nextRate);
-      ApplyTurn(VectorOfQuad(nextRate * Dt), next.Placement.Direction, next.Placement.Up);
+      ApplyTurn(VectorOfQuad(nextRate * dt), next.Placement.Direction, next.Placement.Up);
     }
 
     if (!AllFloatsFinite(next)) throw EInvalidFloatingPointOperation();

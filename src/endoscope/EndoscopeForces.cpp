@@ -40,21 +40,23 @@ void TEndoscope::LinkForces(int32_t k, float RestLength, const TVector3D& G0, co
 
   // A stretched link pulls its ends together, a compressed one pushes them apart.
   const float pull = static_cast<float>((double(RestLength) - length) * Parameters.StretchingCoefficient);
-  link.EndForce = ScaleVector(u, pull);
-  link.StartForce = NegateVector(link.EndForce);
+  const TVector3D pullOnEnd = ScaleVector(u, pull);
 
   // Each node is turned so that its target direction lines up with the chord.
-  link.StartTorque = ScaleVector(CrossProduct(G0, u), Parameters.BendingCoefficient);
-  link.EndTorque = ScaleVector(CrossProduct(G1, u), Parameters.BendingCoefficient);
-
-  link.StartTorque = AddVectors(link.StartTorque, ScaleVector(start.Direction, untwist));
-  link.EndTorque = SubtractVectors(link.EndTorque, ScaleVector(end.Direction, untwist));
+  const double bending = Parameters.BendingCoefficient;
+  const TVector3D startTorque =
+      AddVectors(ScaleVector(CrossProduct(G0, u), bending), ScaleVector(start.Direction, untwist));
+  const TVector3D endTorque =
+      SubtractVectors(ScaleVector(CrossProduct(G1, u), bending), ScaleVector(end.Direction, untwist));
 
   // The pair of forces that balances the net torque of the link.
-  const TVector3D netTorque = AddVectors(link.StartTorque, link.EndTorque);
-  const TVector3D balance = DivideVector(CrossProduct(netTorque, u), length);
-  link.StartForce = AddVectors(link.StartForce, balance);
-  link.EndForce = SubtractVectors(link.EndForce, balance);
+  const TVector3D balance = DivideVector(CrossProduct(AddVectors(startTorque, endTorque), u), length);
+  // Stored once each, at the end: the link lies in the same object as the
+  // nodes, so a store on the way would make every later read load again.
+  link.StartForce = AddVectors(NegateVector(pullOnEnd), balance);
+  link.StartTorque = startTorque;
+  link.EndForce = SubtractVectors(pullOnEnd, balance);
+  link.EndTorque = endTorque;
 }
 
 void TEndoscope::ComputeInternalForces() {

@@ -65,31 +65,39 @@ inline internal::TFloatQuad DampedAcceleration(internal::TFloatQuad Load, double
   return __builtin_convertvector(x / Inertia, internal::TFloatQuad);
 }
 
+// The factors of a step, widened and splatted once for all the nodes (read
+// from the parameters in the loop, they would be read again after every
+// store for all the compiler knows).
+struct TStepFactors {
+  double PositionalDamping, NodeMass, AngularDamping, NodeMomentOfInertia;
+  internal::TFloatQuad TimeStep;
+};
+
 // Step from Node into Next without its checks on the way, three components
 // in the lanes of a register, for a chain whose mass and moment of inertia
 // are not zero: true when everything it wrote is finite, which is exactly
 // when Step would have passed all its checks with the same values. False
 // (leaving Next half stepped) where Step has to be asked.
-bool TryStepUnchecked(const TEndoscopeNode& Node, TNodeMotion& Next, const TEndoscopeParameters& P, float TimeStep) {
+bool TryStepUnchecked(const TEndoscopeNode& Node, TNodeMotion& Next, const TStepFactors& F) {
   Next.Placement.Direction = Node.Placement.Direction;
   Next.Placement.Up = Node.Placement.Up;
   using namespace internal;
   const TFloatQuad velocity = LoadQuad<offsetof(TEndoscopeNode, Velocity)>(Node);
   const TFloatQuad acceleration =
-      DampedAcceleration(LoadQuad<offsetof(TEndoscopeNode, Force)>(Node), P.PositionalDamping, velocity, P.NodeMass);
-  const TFloatQuad nextVelocity = velocity + acceleration * TimeStep;
+      DampedAcceleration(LoadQuad<offsetof(TEndoscopeNode, Force)>(Node), F.PositionalDamping, velocity, F.NodeMass);
+  const TFloatQuad nextVelocity = velocity + acceleration * F.TimeStep;
   Next.Acceleration = VectorOfQuad(acceleration);
   Next.Velocity = VectorOfQuad(nextVelocity);
-  Next.Placement.Position = VectorOfQuad(LoadQuad<offsetof(TEndoscopeNode, Placement)>(Node) + nextVelocity * TimeStep);
+  Next.Placement.Position = VectorOfQuad(LoadQuad<offsetof(TEndoscopeNode, Placement)>(Node) + nextVelocity * F.TimeStep);
 
   const TFloatQuad rate = LoadQuad<offsetof(TEndoscopeNode, AngularVelocity)>(Node);
   const TFloatQuad angularAcceleration = DampedAcceleration(LoadQuad<offsetof(TEndoscopeNode, Torque)>(Node),
-                                                            P.AngularDamping, rate, P.NodeMomentOfInertia);
-  const TFloatQuad nextRate = rate + angularAcceleration * TimeStep;
+                                                            F.AngularDamping, rate, F.NodeMomentOfInertia);
+  const TFloatQuad nextRate = rate + angularAcceleration * F.TimeStep;
   Next.AngularAcceleration = VectorOfQuad(angularAcceleration);
   Next.AngularVelocity = VectorOfQuad(nextRate);
   // A turn that is not finite makes ApplyTurn raise where Step may raise otherwise.
-  const TVector3D turn = VectorOfQuad(nextRate * TimeStep);
+  const TVector3D turn = VectorOfQuad(nextRate * F.TimeStep);
   if (!AllFloatsFinite(turn)) return false;
   ApplyTurn(turn, Next.Placement.Direction, Next.Placement.Up);
   return AllFloatsFinite(Next);
@@ -100,11 +108,14 @@ bool TryStepUnchecked(const TEndoscopeNode& Node, TNodeMotion& Next, const TEndo
 void TEndoscope::Integrate(float TimeStep) {
   // An endoscope without links has no nodes to move.
   if (Parameters.NumLinks == 0) return;
-  const bool unchecked = Parameters.NodeMass != 0.0f && Parameters.NodeMomentOfInertia != 0.0f;
+  const TEndoscopeParameters& p = Parameters;
+  const bool unchecked = p.NodeMass != 0.0f && p.NodeMomentOfInertia != 0.0f;
+  const TStepFactors factors = {p.PositionalDamping, p.NodeMass, p.AngularDamping, p.NodeMomentOfInertia,
+                                internal::SplatQuad(TimeStep)};
   // Every node's next state first, committed only when all of them succeeded.
   std::array<TNodeMotion, EndoscopeNodeCapacity> next;
   for (int32_t k = 0; k <= Parameters.NumLinks; ++k) {
-    if (Nodes[k].Fixed != 0 || (unchecked && TryStepUnchecked(Nodes[k], next[k], Parameters, TimeStep))) continue;
+    if (Nodes[k].Fixed != 0 || (unchecked && TryStepUnchecked(Nodes[k], next[k], factors))) continue;
     // Step raises what it found, or gives the same values where the quick
     // test above was only unsure (a direction that was not finite before).
     TEndoscopeNode stepped = Nodes[k];

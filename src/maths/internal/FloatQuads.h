@@ -31,6 +31,8 @@ inline TFloatQuad LoadQuad(const T& Object) {
   return reinterpret_cast<TFloatQuad>(reinterpret_cast<TFloatQuadMask>(quad) & TFloatQuadMask{-1, -1, -1, 0});
 }
 
+inline TFloatQuad SplatQuad(float Value) { return TFloatQuad{Value, Value, Value, Value}; }
+
 inline TVector3D VectorOfQuad(TFloatQuad Quad) {
   TVector3D result;
   const TFloatQuadPair xy = __builtin_shufflevector(Quad, Quad, 0, 1);
