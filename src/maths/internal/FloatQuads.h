@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "maths/Vectors.h"
 
@@ -29,6 +30,15 @@ inline TFloatQuad LoadQuad(const T& Object) {
   TFloatQuad quad;
   std::memcpy(&quad, reinterpret_cast<const unsigned char*>(&Object) + Offset, sizeof quad);
   return reinterpret_cast<TFloatQuad>(reinterpret_cast<TFloatQuadMask>(quad) & TFloatQuadMask{-1, -1, -1, 0});
+}
+
+// Quad's three lanes stored at Offset in Object in one store, which also
+// writes over the four bytes after them (which must still be Object's): store
+// the field that follows afterwards.
+template <size_t Offset, typename T>
+inline void StoreQuadOver(T& Object, TFloatQuad Quad) {
+  static_assert(Offset + sizeof(TFloatQuad) <= sizeof(T) && std::is_trivially_copyable_v<T>);
+  std::memcpy(reinterpret_cast<unsigned char*>(&Object) + Offset, &Quad, sizeof Quad);
 }
 
 inline TFloatQuad SplatQuad(float Value) { return TFloatQuad{Value, Value, Value, Value}; }
