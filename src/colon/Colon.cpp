@@ -85,6 +85,7 @@ void TColon::SetRingProfile(int32_t Ring, bool Inflated, std::span<const TVector
   WallMeshValid = false;
   // The contact test's wall points are built from the outlines too.
   WallVerticesValid = 0;
+  ++OutlineGeneration;
 }
 
 void TColon::SetRingPositions(int32_t Segment, std::span<const float> Positions) {

@@ -18,6 +18,7 @@
 #include "colon/ColonTypes.h"
 #include "colon/Mesenteries.h"
 #include "colon/internal/CollisionPrevention.h"
+#include "colon/internal/WallOutlines.h"
 #include "foundation/ORVObject.h"
 #include "maths/Curves.h"
 #include "maths/Placement.h"
@@ -332,6 +333,9 @@ class TColon : public TORVObject {
   int32_t WalkPointsKnown = 0;
   // Bit s: segment s's wall points are current.
   uint64_t WallVerticesValid = 0;
+  // Counts the changes of the outlines, so that kept copies know they are old.
+  uint64_t OutlineGeneration = 0;
+  internal::TWallOutlines WallOutlines;
   TPlacement RingPlacements[MaxColonRings] = {};
   TColonNode Nodes[MaxColonNodes] = {};
   double RingPositions[MaxColonSegments][MaxColonRingPositions] = {};
@@ -371,9 +375,9 @@ class TColon : public TORVObject {
   }
   TContactForce TubePush(const TVector3D& Offset, double Distance, float Radius) const;
   [[noreturn]] static void RaiseInvalidArgument();
-  void EnsureSegmentVertices(int32_t Segment);
-  void ComputeRingVertices(int32_t Segment, int32_t Ring);
-  bool OutlineRunsAnticlockwise(int32_t Ring) const;
+  const internal::TWallOutlines& SegmentOutlines(int32_t Segment);
+  void EnsureSegmentVertices(int32_t Segment, const internal::TWallOutlines& Outlines);
+  void ComputeRingVertices(int32_t Segment, int32_t Ring, const double (*Offsets)[2]);
 
   // Geometry internals
   void ComputeRingPlacements();

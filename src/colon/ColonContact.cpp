@@ -3,11 +3,15 @@
 // wall of one segment. The wall test works on a per-segment cache of wall
 // points that lives until the next move of the colon.
 
+#include <algorithm>
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <type_traits>
 
 #include "colon/Colon.h"
 #include "colon/internal/ContactLanes.h"
+#include "colon/internal/WallFaces.h"
 #include "foundation/Exceptions.h"
 #include "maths/Geometry.h"
 #include "maths/Matrices.h"
@@ -28,69 +32,6 @@ TContactForce RadialContact(const TVector3D& Offset, double distance, float Radi
   return {true, NegateVector(ScaleVector(outward, (distance - Radius) * Stiffness))};
 }
 
-// Three coordinates of two points, the first in lane 0, the second in lane 1.
-struct TLanePoints {
-  internal::TDoublePair X, Y, Z;
-};
-
-// A segment's wall points widened once, a row per ring, X, Y and Z apart so
-// that two neighbouring points load side by side into the lanes. Each row
-// repeats its first two points after its last: a band's quads go round the
-// ring two at a time, the second of a pair reading one point further on.
-struct TWallRows {
-  double X[ColonVertexCacheRings][MaxColonSidesPerRing + 2];
-  double Y[ColonVertexCacheRings][MaxColonSidesPerRing + 2];
-  double Z[ColonVertexCacheRings][MaxColonSidesPerRing + 2];
-
-  void Fill(int32_t Ring, const TColonWallVertex* Points, int32_t Count) {
-    for (int32_t i = 0; i < Count; ++i) {
-      X[Ring][i] = Points[i].Position.X;
-      Y[Ring][i] = Points[i].Position.Y;
-      Z[Ring][i] = Points[i].Position.Z;
-    }
-    // Sequential, so that a ring of one point repeats that point.
-    for (const int32_t i : {Count, Count + 1}) {
-      X[Ring][i] = X[Ring][i - Count];
-      Y[Ring][i] = Y[Ring][i - Count];
-      Z[Ring][i] = Z[Ring][i - Count];
-    }
-  }
-  // Points Side and Side + 1 of a ring.
-  TLanePoints At(int32_t Ring, int32_t Side) const {
-    return {internal::LoadPair(&X[Ring][Side]), internal::LoadPair(&Y[Ring][Side]),
-            internal::LoadPair(&Z[Ring][Side])};
-  }
-};
-
-// Whether IsPointOverTriangle(P, V0, V1, V2, MaxDistance, ...) is sure to
-// answer false without raising: P stands behind the face, or higher above
-// its plane than MaxDistance by more than the rounding of the unit normal
-// and of the height (a few parts in 10^7 of |P - V0|) can make up. Most of
-// a segment's faces are far from the tip; this spares them the normal's
-// root and divisions. Faces the answer is not sure for go to the full test.
-// The points come widened, as that test widens them, and the behind test
-// uses its very products. Two faces at once, one a lane; a lane's answer is
-// all bits set when sure. MaxDistanceUsable: MaxDistance is at least nought
-// (a NaN is not), as the height bound needs.
-inline internal::TMaskPair SurelyNotOverTriangles(const TLanePoints& P, const TLanePoints& V0, const TLanePoints& V1,
-                                                  const TLanePoints& V2, double MaxDistance,
-                                                  internal::TMaskPair MaxDistanceUsable) {
-  using internal::Abs;
-  using internal::TDoublePair;
-  const TDoublePair ex = V1.X - V0.X, ey = V1.Y - V0.Y, ez = V1.Z - V0.Z;
-  const TDoublePair fx = V2.X - V0.X, fy = V2.Y - V0.Y, fz = V2.Z - V0.Z;
-  const TDoublePair px = P.X - V0.X, py = P.Y - V0.Y, pz = P.Z - V0.Z;
-  const TDoublePair sx = ey * fz - ez * fy, sy = ez * fx - ex * fz, sz = ex * fy - ey * fx;
-  const TDoublePair above = px * sx + py * sy + pz * sz;
-  const TDoublePair sideSquared = sx * sx + sy * sy + sz * sz;
-  // Only a normal that rounds to a finite, non-zero single-precision vector
-  // is known not to raise.
-  const internal::TMaskPair normalKnown = (sideSquared > 1e-60) & (sideSquared < 1e60);
-  const TDoublePair slack = 1e-6 * (MaxDistance + Abs(px) + Abs(py) + Abs(pz)) + 1e-30;
-  const TDoublePair reach = MaxDistance + slack;
-  return (above < 0.0) | (normalKnown & MaxDistanceUsable & (above * above > reach * reach * sideSquared));
-}
-
 }  // namespace
 
 TContactForce TColon::TubePush(const TVector3D& Offset, double Distance, float Radius) const {
@@ -109,54 +50,42 @@ TContactForce TColon::EntryContactForce(const TVector3D& Point) const {
   return RadialContact(SubtractVectors(Point, onAxis), Distance(Point, onAxis), radius, Parameters.WallSpringConstant);
 }
 
-// Whether the blended outline of a ring turns anticlockwise in its plane (X
-// across, Y up), by the sign of its area.
-bool TColon::OutlineRunsAnticlockwise(int32_t Ring) const {
-  const double inflation = Inflation;
-  const auto point = [&](int32_t k) {
-    const TColonRingSide& side = RingSides[Ring][k];
-    return TVector2D{static_cast<float>(inflation * side.Inflated.X + (1.0 - inflation) * side.Deflated.X),
-                     static_cast<float>(inflation * side.Inflated.Y + (1.0 - inflation) * side.Deflated.Y)};
-  };
+namespace {
+
+// Whether an outline turns anticlockwise in its plane (X across, Y up), by
+// the sign of its area.
+bool RunsAnticlockwise(const double (*Points)[2], int32_t Count) {
   double twiceArea = 0.0;
-  for (int32_t k = 0; k < SidesPerRing; ++k) {
-    const TVector2D a = point(k);
-    const TVector2D b = point(k + 1 < SidesPerRing ? k + 1 : 0);
-    twiceArea += double(a.X) * b.Y - double(b.X) * a.Y;
+  for (int32_t k = 0; k < Count; ++k) {
+    const double* a = Points[k];
+    const double* b = Points[k + 1 < Count ? k + 1 : 0];
+    twiceArea += a[0] * b[1] - b[0] * a[1];
   }
   return twiceArea > 0.0;
 }
 
-namespace {
-
-// A ring's points from its outline: the blend of the inflated and deflated
-// outlines by the inflation, turned by the ring's rotation and moved to its
-// centre, each step rounded to single precision where the scalar code rounds
-// (offset, MultiplyMatrixVector, AddVectors). X and Y share the two lanes of
-// one register, which multiply, add and round as the scalar code does.
+// A ring's points from its outline's offsets: turned by the ring's rotation
+// and moved to its centre, each step rounded to single precision where the
+// scalar code rounds (MultiplyMatrixVector, AddVectors). X and Y share the
+// two lanes of one register, which multiply, add and round as the scalar
+// code does.
 class TRingPlacer {
  public:
-  TRingPlacer(const TMatrix3x3& M, const TVector3D& Centre, double Inflation)
+  TRingPlacer(const TMatrix3x3& M, const TVector3D& Centre)
       : Column0(internal::Pair(M(0, 0), M(1, 0))),
         Column1(internal::Pair(M(0, 1), M(1, 1))),
         Column2(internal::Pair(M(0, 2), M(1, 2))),
         CentreXY(internal::Pair(Centre.X, Centre.Y)),
-        Inflated(internal::Splat(Inflation)),
-        Deflated(internal::Splat(1.0 - Inflation)),
         M20(M(2, 0)),
         M21(M(2, 1)),
         M22(M(2, 2)),
         CentreZ(Centre.Z) {}
 
-  TVector3D Place(const TColonRingSide& Side) const {
+  TVector3D Place(const double* Offset) const {
     using internal::RoundToFloats;
     using internal::Splat;
     using internal::TDoublePair;
-    const TDoublePair inflated = internal::WidenTwoFloats(&Side.Inflated.X);
-    const TDoublePair deflated = internal::WidenTwoFloats(&Side.Deflated.X);
-    // The offset in the ring's plane, rounded, and its Z of nought.
-    const internal::TFloatPair offset = RoundToFloats(Inflated * inflated + Deflated * deflated);
-    const double x = offset[0], y = offset[1];
+    const double x = Offset[0], y = Offset[1];
     const double z = 0.0;
     const TDoublePair turnedXY = Column0 * Splat(x) + Column1 * Splat(y) + Column2 * Splat(z);
     const float turnedZ = static_cast<float>(M20 * x + M21 * y + M22 * z);
@@ -166,39 +95,66 @@ class TRingPlacer {
   }
 
  private:
-  internal::TDoublePair Column0, Column1, Column2, CentreXY, Inflated, Deflated;
+  internal::TDoublePair Column0, Column1, Column2, CentreXY;
   double M20, M21, M22, CentreZ;
 };
 
 }  // namespace
 
-void TColon::ComputeRingVertices(int32_t Segment, int32_t Ring) {
+const internal::TWallOutlines& TColon::SegmentOutlines(int32_t Segment) {
+  internal::TWallOutlines& kept = WallOutlines;
+  const uint32_t inflationBits = std::bit_cast<uint32_t>(Inflation);
+  if (kept.Segment == Segment && kept.RingsPerSegment == RingsPerSegment && kept.SidesPerRing == SidesPerRing &&
+      kept.InflationBits == inflationBits && kept.Generation == OutlineGeneration)
+    return kept;
+  // The offset in the ring's plane is the blend of the two outlines, rounded.
+  const internal::TDoublePair inflated = internal::Splat(Inflation), deflated = internal::Splat(1.0 - Inflation);
+  for (int32_t b = 0; b <= RingsPerSegment; ++b) {
+    const TColonRingSide* sides = RingSides[Segment * RingsPerSegment + b];
+    for (int32_t k = 0; k < SidesPerRing; ++k) {
+      const internal::TDoublePair offset = __builtin_convertvector(
+          internal::RoundToFloats(inflated * internal::WidenTwoFloats(&sides[k].Inflated.X) +
+                                  deflated * internal::WidenTwoFloats(&sides[k].Deflated.X)),
+          internal::TDoublePair);
+      kept.Offsets[b][k][0] = offset[0];
+      kept.Offsets[b][k][1] = offset[1];
+    }
+  }
+  kept.Anticlockwise = RunsAnticlockwise(kept.Offsets[0], SidesPerRing);
+  kept.Segment = Segment;
+  kept.RingsPerSegment = RingsPerSegment;
+  kept.SidesPerRing = SidesPerRing;
+  kept.InflationBits = inflationBits;
+  kept.Generation = OutlineGeneration;
+  return kept;
+}
+
+void TColon::ComputeRingVertices(int32_t Segment, int32_t Ring, const double (*Offsets)[2]) {
   const TColonSegment& segment = Segments[Segment];
   const double t = RingPositions[Segment][Ring];
   const TVector3D centre = EvaluateCubic(segment.Curve, t);
   const TVector3D direction = NormalizeVector(EvaluateQuadratic(segment.Derivative, t));
-  const TRingPlacer placer(RotationMatrixFromAxes(direction, Nodes[Segment].Placement.Up), centre, Inflation);
-  // The end ring uses the outline of the next segment's first ring.
-  const TColonRingSide* sides = RingSides[Segment * RingsPerSegment + Ring];
+  const TRingPlacer placer(RotationMatrixFromAxes(direction, Nodes[Segment].Placement.Up), centre);
   for (int32_t k = 0; k < SidesPerRing; ++k) {
     TColonWallVertex& vertex = Segments[Segment].RingVertices[Ring][k];
-    vertex.Position = placer.Place(sides[k]);
+    vertex.Position = placer.Place(Offsets[k]);
     vertex.Touched = false;
   }
 }
 
-void TColon::EnsureSegmentVertices(int32_t Segment) {
+void TColon::EnsureSegmentVertices(int32_t Segment, const internal::TWallOutlines& Outlines) {
   const uint64_t bit = uint64_t(1) << Segment;
   if (WallVerticesValid & bit) return;
   UpdateCurves();
-  for (int32_t b = 0; b <= RingsPerSegment; ++b) ComputeRingVertices(Segment, b);
+  for (int32_t b = 0; b <= RingsPerSegment; ++b) ComputeRingVertices(Segment, b, Outlines.Offsets[b]);
   WallVerticesValid |= bit;
 }
 
 TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, float Radius) {
   CheckSegmentIndex(Segment);
   TContactForce result;
-  EnsureSegmentVertices(Segment);
+  const internal::TWallOutlines& outlines = SegmentOutlines(Segment);
+  EnsureSegmentVertices(Segment, outlines);
   TColonSegment& segment = Segments[Segment];
   const double stiffness = Parameters.WallSpringConstant;
 
@@ -210,11 +166,50 @@ TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, 
     result.Force = AddVectors(result.Force, ScaleVector(normal, (double(Radius) - height) * stiffness));
     result.Contact = true;
   };
-  TWallRows rows;
-  for (int32_t b = 0; b <= RingsPerSegment; ++b) rows.Fill(b, segment.RingVertices[b], SidesPerRing);
   const TVector3DDouble point = internal::Widen(Point);
-  const TLanePoints pointTwice = {internal::Splat(point.X), internal::Splat(point.Y), internal::Splat(point.Z)};
-  const internal::TMaskPair radiusUsable = internal::Splat(Radius) >= 0.0;
+  const internal::TLanePoints pointTwice = internal::Splat(point);
+  // The segment's axis from node to node, along which each band's points
+  // are measured as the rows are filled.
+  const TVector3DDouble axis = internal::Difference(Nodes[Segment + 1].Placement.Position, Nodes[Segment].Placement.Position);
+  internal::TWallRows rows;
+  internal::TRingExtent extents[ColonVertexCacheRings];
+  double scale = 0.0;
+  for (int32_t b = 0; b <= RingsPerSegment && SidesPerRing > 0; ++b) {
+    extents[b] = rows.Fill(b, segment.RingVertices[b], SidesPerRing, internal::Splat(axis));
+    if (extents[b].Scale > scale) scale = extents[b].Scale;
+  }
+  // The height bound of the face tests, and the distance along the axis
+  // beyond which no face of a band can be closer to the point than Radius:
+  // the slacks cover the roundings of the full test (parts in 10^7 of the
+  // sizes) ten and a hundred times over. Neither holds for a radius or a
+  // point that is not finite, nor the second for an axis of no length.
+  const double pointScale = std::fabs(point.X) + std::fabs(point.Y) + std::fabs(point.Z);
+  const bool bounded = std::isfinite(Radius) && std::isfinite(pointScale) && Radius >= 0.0f;
+  const double reach = double(Radius) + 1e-6 * (double(Radius) + pointScale + scale) + 1e-30;
+  const internal::TDoublePair reachSquared =
+      internal::Splat(bounded && reach * reach < DBL_MAX ? reach * reach : DBL_MAX);
+  const double axisLength = std::sqrt(internal::Dot(axis, axis));
+  const bool bandsBounded = bounded && SidesPerRing > 0 && std::isfinite(axisLength) && axisLength > 0.0;
+  const double bandReach =
+      axisLength * (double(Radius) + 1e-5 * (double(Radius) + pointScale + 3.0 * scale) + 1e-30);
+  const double pointAlong = internal::Dot(point, axis);
+  // Whether band b lies wholly beyond the sphere along the axis and none of
+  // its faces could raise: then every face test would answer no.
+  const auto outOfReach = [&](double Low, double High) {
+    return bandsBounded && (pointAlong - High > bandReach || Low - pointAlong > bandReach);
+  };
+  const auto bandOutOfReach = [&](int32_t b) {
+    if (!outOfReach(std::min(extents[b].Low, extents[b + 1].Low), std::max(extents[b].High, extents[b + 1].High)))
+      return false;
+    internal::TNormalsKnown normals;
+    for (int32_t i = 0; i < SidesPerRing; i += 2) {
+      const internal::TLanePoints near = rows.At(b, i), nearNext = rows.At(b, i + 1);
+      const internal::TLanePoints far = rows.At(b + 1, i), farNext = rows.At(b + 1, i + 1);
+      normals.Add(internal::SidesSquared(near, far, nearNext));
+      normals.Add(internal::SidesSquared(farNext, nearNext, far));
+    }
+    return normals.All();
+  };
   // The faces are tested from the lumen side: a tip closer to the wall than
   // its radius is pushed back into the colon. The band triangles (V00, V01,
   // V10) and (V11, V10, V01) face the lumen only when the outline runs
@@ -222,18 +217,19 @@ TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, 
   // same triangles are taken the other way round.
   const auto testBands = [&](auto turnFaces) {
     for (int32_t b = 0; b < RingsPerSegment; ++b) {
+      if (bandOutOfReach(b)) continue;
       // Quads i and i + 1 side by side in the lanes; neither test changes
       // anything, so all four may go before the first face's push.
       for (int32_t i = 0; i < SidesPerRing; i += 2) {
-        const TLanePoints near = rows.At(b, i), nearNext = rows.At(b, i + 1);
-        const TLanePoints far = rows.At(b + 1, i), farNext = rows.At(b + 1, i + 1);
+        const internal::TLanePoints near = rows.At(b, i), nearNext = rows.At(b, i + 1);
+        const internal::TLanePoints far = rows.At(b + 1, i), farNext = rows.At(b + 1, i + 1);
         internal::TMaskPair sureFirst, sureSecond;
         if constexpr (turnFaces) {
-          sureFirst = SurelyNotOverTriangles(pointTwice, near, far, nearNext, Radius, radiusUsable);
-          sureSecond = SurelyNotOverTriangles(pointTwice, farNext, nearNext, far, Radius, radiusUsable);
+          sureFirst = internal::SurelyNotOverTriangles(pointTwice, near, far, nearNext, reachSquared);
+          sureSecond = internal::SurelyNotOverTriangles(pointTwice, farNext, nearNext, far, reachSquared);
         } else {
-          sureFirst = SurelyNotOverTriangles(pointTwice, near, nearNext, far, Radius, radiusUsable);
-          sureSecond = SurelyNotOverTriangles(pointTwice, farNext, far, nearNext, Radius, radiusUsable);
+          sureFirst = internal::SurelyNotOverTriangles(pointTwice, near, nearNext, far, reachSquared);
+          sureSecond = internal::SurelyNotOverTriangles(pointTwice, farNext, far, nearNext, reachSquared);
         }
         const internal::TMaskPair sure = sureFirst & sureSecond;
         // With an odd number of sides the last pair's second lane is the
@@ -257,19 +253,25 @@ TContactForce TColon::WallContactForce(const TVector3D& Point, int32_t Segment, 
       }
     }
   };
-  if (OutlineRunsAnticlockwise(Segment * RingsPerSegment))
+  if (outlines.Anticlockwise)
     testBands(std::true_type{});
   else
     testBands(std::false_type{});
 
   // Points of the wall that no face has pushed from yet push on their own;
-  // each does so once until the wall moves again. Beyond (1 + 10^-6) of
-  // the radius's square the distance stays beyond the radius after both of
-  // its roundings, and the root is not needed.
+  // each does so once until the wall moves again. No point of a ring beyond
+  // the sphere's reach along the axis is within the radius, nor a point
+  // beyond (1 + 10^-6) of the radius's square, whose distance stays beyond
+  // the radius after both of its roundings: neither needs the root.
   const double beyondSquared = double(Radius) * Radius * (1.0 + 1e-6);
   for (int32_t b = 0; b < RingsPerSegment; ++b) {
+    TColonWallVertex* ring = segment.RingVertices[b];
+    if (SidesPerRing > 0 && outOfReach(extents[b].Low, extents[b].High)) {
+      for (int32_t i = 0; i < SidesPerRing; ++i) ring[i].Touched = true;
+      continue;
+    }
     for (int32_t i = 0; i < SidesPerRing; ++i) {
-      TColonWallVertex& v = segment.RingVertices[b][i];
+      TColonWallVertex& v = ring[i];
       if (v.Touched) continue;
       v.Touched = true;
       const double x = point.X - rows.X[b][i], y = point.Y - rows.Y[b][i], z = point.Z - rows.Z[b][i];
