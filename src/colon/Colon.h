@@ -91,6 +91,13 @@ class TColon : public TORVObject {
     CheckNodeIndex(Index);
     Nodes[Index].Force = AddVectors(Nodes[Index].Force, Force);
   }
+  // As AddNodeForce for each of Forces in turn.
+  void AddNodeForces(int32_t Index, std::span<const TVector3D> Forces) {
+    CheckNodeIndex(Index);
+    TVector3D sum = Nodes[Index].Force;
+    for (const TVector3D& force : Forces) sum = AddVectors(sum, force);
+    Nodes[Index].Force = sum;
+  }
   void ClearVelocities();
   void ClearForces();
 
@@ -179,10 +186,15 @@ class TColon : public TORVObject {
     const TVector3D offset = SubtractVectors(Point, CentrePoint);
     const double squared = internal::Dot(offset, offset);
     if (squared < TubeClearSquared()) return {};
+    return TubeContactForceAtOffset(offset, squared);
+  }
+  // As TubeContactForce for a point at Offset from the centre point, Squared
+  // being internal::Dot(Offset, Offset): for callers that have both already.
+  TContactForce TubeContactForceAtOffset(const TVector3D& Offset, double Squared) const {
     const float radius = ContactRadius();
-    const double distance = std::sqrt(squared);
+    const double distance = std::sqrt(Squared);
     if (!(distance >= radius)) return {};
-    return TubePush(offset, distance, radius);
+    return TubePush(Offset, distance, radius);
   }
   // Mostly a point is well inside: TubeContactForce answers no push for an
   // offset whose squared length is below this, without the root (the root
