@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "colon/Colon.h"
+#include "colon/internal/BendingTorque.h"
 #include "colon/internal/CollisionPrevention.h"
 #include "foundation/Exceptions.h"
 #include "maths/Geometry.h"
@@ -44,29 +45,6 @@ void TColon::ComputeForces() {
   AddMesenteryForces();
 }
 
-namespace {
-
-// The torque that turns a node's direction towards the chord n, once the bend
-// exceeds the threshold.
-TVector3D BendingTorque(const TVector3D& Direction, const TVector3D& n, const TColonParameters& P) {
-  const double cosine = std::clamp(static_cast<double>(DotProduct(Direction, n)), -1.0, 1.0);
-  const double bend = std::acos(cosine) - P.BendingThreshold;
-  if (!(bend > 0.0)) return {0, 0, 0};
-  TVector3D axis;
-  try {
-    axis = NormalizeVector(CrossProduct(Direction, n));
-  } catch (const E_ORV_Maths_AttemptingToNormalizeAZeroLengthVector&) {
-    // The direction lies along the chord. Pointing forward, the bend above is
-    // only the rounding of a direction that is not exactly unit: nothing to
-    // straighten. Pointing back, there is no axis to turn it about.
-    if (cosine > 0.0) return {0, 0, 0};
-    throw E_ORV("Colon is bent back on itself");
-  }
-  return ScaleVector(axis, bend * P.BendSpringConstant);
-}
-
-}  // namespace
-
 void TColon::ComputeSegmentForces(int32_t Segment) {
   const TPlacement& a = Nodes[Segment].Placement;
   const TPlacement& b = Nodes[Segment + 1].Placement;
@@ -97,8 +75,8 @@ void TColon::ComputeSegmentForces(int32_t Segment) {
   segment.EndForce = ScaleVector(n, e);
   segment.StartForce = ScaleVector(n, -e);
 
-  segment.StartTorque = BendingTorque(a.Direction, n, p);
-  segment.EndTorque = BendingTorque(b.Direction, n, p);
+  segment.StartTorque = internal::BendingTorque(a.Direction, n, p);
+  segment.EndTorque = internal::BendingTorque(b.Direction, n, p);
 
   segment.StartTorque = AddVectors(segment.StartTorque, twist.Start);
   segment.EndTorque = SubtractVectors(segment.EndTorque, twist.End);
