@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "colon/Colon.h"
+#include "colon/internal/BendingTorque.h"
 #include "colon/internal/CollisionPrevention.h"
 #include "foundation/Exceptions.h"
 #include "maths/Geometry.h"
@@ -45,14 +46,25 @@ void TColon::ComputeForces() {
   AddMesenteryForces();
 }
 
-namespace {
+namespace internal {
 
-// The torque that turns a node's direction towards the chord n, once the bend
-// exceeds the threshold.
 TVector3D BendingTorque(const TVector3D& Direction, const TVector3D& n, const TColonParameters& P) {
   const double cosine = std::clamp(static_cast<double>(DotProduct(Direction, n)), -1.0, 1.0);
-  const double bend = std::acos(cosine) - P.BendingThreshold;
-  if (!(bend > 0.0)) return {0, 0, 0};
+  const auto bendOf = [&](double Angle) { return Angle - P.BendingThreshold; };
+  // Small bends skip the arc cosine where its bounds settle the result: the
+  // bend, its product with the spring constant and each component rounded to
+  // single are all monotone in the angle.
+  TAngleBounds bounds;
+  bool bounded = ArcCosineBounds(cosine, bounds);
+  if (bounded) {
+    if (!(bendOf(bounds.Hi) > 0.0)) return {0, 0, 0};
+    bounded = bendOf(bounds.Lo) > 0.0;
+  }
+  double bend = 0.0;
+  if (!bounded) {
+    bend = bendOf(std::acos(cosine));
+    if (!(bend > 0.0)) return {0, 0, 0};
+  }
   TVector3D axis;
   try {
     axis = NormalizeVector(CrossProduct(Direction, n));
@@ -63,10 +75,17 @@ TVector3D BendingTorque(const TVector3D& Direction, const TVector3D& n, const TC
     if (cosine > 0.0) return {0, 0, 0};
     throw E_ORV("Colon is bent back on itself");
   }
-  return ScaleVector(axis, bend * P.BendSpringConstant);
+  const auto torqueAt = [&](double Bend) { return ScaleVector(axis, Bend * P.BendSpringConstant); };
+  if (bounded) {
+    TVector3D torque;
+    if (SameAtBothEnds(bounds, [&](double Angle) { return torqueAt(bendOf(Angle)); }, torque))
+      return torque;
+    bend = bendOf(std::acos(cosine));
+  }
+  return torqueAt(bend);
 }
 
-}  // namespace
+}  // namespace internal
 
 void TColon::ComputeSegmentForces(int32_t Segment) {
   const TPlacement& a = Nodes[Segment].Placement;
@@ -98,8 +117,8 @@ void TColon::ComputeSegmentForces(int32_t Segment) {
   segment.EndForce = ScaleVector(n, e);
   segment.StartForce = ScaleVector(n, -e);
 
-  segment.StartTorque = BendingTorque(a.Direction, n, p);
-  segment.EndTorque = BendingTorque(b.Direction, n, p);
+  segment.StartTorque = internal::BendingTorque(a.Direction, n, p);
+  segment.EndTorque = internal::BendingTorque(b.Direction, n, p);
 
   segment.StartTorque = AddVectors(segment.StartTorque, twist.Start);
   segment.EndTorque = SubtractVectors(segment.EndTorque, twist.End);

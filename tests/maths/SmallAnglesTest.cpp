@@ -1,6 +1,6 @@
-// The short series that let the forces skip the library's arc tangent: their
-// bounds hold every value the library may give, and the forces built through
-// them are the library's, bit for bit.
+// The short series that let the forces skip the library's arc tangent and
+// arc cosine: their bounds hold every value the library may give, and the
+// forces built through them are the library's, bit for bit.
 
 #include "maths/internal/SmallAngles.h"
 
@@ -28,7 +28,7 @@ void ExpectHoldsLibraryAllowance(const TAngleBounds& Bounds, long double Exact, 
   EXPECT_LE(Bounds.Lo, Exact * (1 - kLibraryAllowance)) << What << " " << A << " " << B;
   EXPECT_GE(Bounds.Hi, Exact * (1 + kLibraryAllowance)) << What << " " << A << " " << B;
   // Not so wide that it would rarely settle a rounding.
-  EXPECT_LT(Bounds.Hi - Bounds.Lo, Exact * 0x1p-36L + 0x1p-1020L) << What << " " << A << " " << B;
+  EXPECT_LT(Bounds.Hi - Bounds.Lo, Exact * 0x1p-34L + 0x1p-1020L) << What << " " << A << " " << B;
 }
 
 TEST(SmallAngles, ArcTangentBoundsHoldEveryValueTheLibraryMayGive) {
@@ -60,6 +60,62 @@ TEST(SmallAngles, ArcTangentBoundsRefuseWhatTheSeriesDoesNotCover) {
     TAngleBounds bounds;
     EXPECT_FALSE(internal::ArcTangentBounds(c.y, c.x, bounds)) << c.y << " " << c.x;
   }
+}
+
+TEST(SmallAngles, ArcCosineBoundsHoldEveryValueTheLibraryMayGive) {
+  std::mt19937 random(22);
+  std::uniform_real_distribution<float> cosine(0.9375f, 1.0f);
+  std::uniform_real_distribution<double> exponent(-30.0, 0.0);
+  for (int i = 0; i < 1'000'000; ++i) {
+    // The cosines of a simulation are singles: uniform up to the edge of the
+    // range, and crowding towards 1.
+    const double c = i % 2 ? cosine(random) : static_cast<float>(1.0 - 0.0625 * std::exp2(exponent(random)));
+    TAngleBounds bounds;
+    ASSERT_TRUE(internal::ArcCosineBounds(c, bounds)) << c;
+    ExpectHoldsLibraryAllowance(bounds, std::acos(static_cast<long double>(c)), "acos", c, 0.0);
+    if (HasFailure()) return;
+  }
+  for (double c : {0.9375, 1.0 - 0x1p-24, 1.0 - 0x1p-53}) {
+    TAngleBounds bounds;
+    ASSERT_TRUE(internal::ArcCosineBounds(c, bounds)) << c;
+    ExpectHoldsLibraryAllowance(bounds, std::acos(static_cast<long double>(c)), "acos", c, 0.0);
+  }
+  // No bend: an interval about zero that holds the library's zero.
+  TAngleBounds bounds;
+  ASSERT_TRUE(internal::ArcCosineBounds(1.0, bounds));
+  EXPECT_LE(bounds.Lo, std::acos(1.0));
+  EXPECT_GE(bounds.Hi, std::acos(1.0));
+  for (double c : {std::nextafter(0.9375, 0.0), 0.5, -1.0, std::nextafter(1.0, 2.0),
+                   std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_FALSE(internal::ArcCosineBounds(c, bounds)) << c;
+}
+
+// Forces that land within a rounding or two of the midpoint between two
+// singles: the series' angle and the library's may round apart there, so the
+// bounds must send them to the library. Without the slack they do not, and
+// the results differ.
+TEST(SmallAngles, ArcCosineUsesNearARoundingMidpointFallBackToTheLibrary) {
+  std::mt19937 random(4);
+  std::uniform_real_distribution<float> cosine(0.9375f, 1.0f), single(0.5f, 1.0f);
+  int weakenedDiffers = 0;
+  for (int i = 0; i < 20'000; ++i) {
+    const double c = cosine(random);
+    const float below = single(random);
+    const double midpoint = (double(below) + std::nextafter(below, 2.0f)) / 2;
+    const double k = midpoint / std::acos(c);
+    const auto use = [k](double Angle) { return static_cast<float>(k * Angle); };
+    const float expected = use(std::acos(c));
+    TAngleBounds bounds;
+    ASSERT_TRUE(internal::ArcCosineBounds(c, bounds));
+    float settled;
+    if (internal::SameAtBothEnds(bounds, use, settled)) {
+      ASSERT_EQ(std::bit_cast<uint32_t>(expected), std::bit_cast<uint32_t>(settled)) << i;
+    }
+    ASSERT_TRUE(internal::ArcCosineBounds(c, bounds, 0.0));
+    ASSERT_TRUE(internal::SameAtBothEnds(bounds, use, settled));
+    weakenedDiffers += std::bit_cast<uint32_t>(expected) != std::bit_cast<uint32_t>(settled);
+  }
+  EXPECT_GT(weakenedDiffers, 100);
 }
 
 // A pair of cross-sections: B's direction is A's bent by Bend about a random

@@ -1,6 +1,6 @@
 #pragma once
-// A short series for the arc tangent of small angles, for the simulation's
-// hot paths. It does not replace the maths library: a caller uses it only to
+// Short series for the arc tangent and arc cosine of small angles, for the
+// simulation's hot paths. They do not replace the maths library: a caller uses it only to
 // prove that the single-precision values it stores would come out the same
 // with the library's function, and falls back to the library where the
 // proof does not hold. So every result stays what the library gives,
@@ -35,6 +35,32 @@ inline constexpr double kAngleBoundsSlack = 0x1p-39;
 inline TAngleBounds AroundSeriesValue(double A, double Slack) {
   const double halfWidth = A * Slack + 0x1p-1022;
   return {A - halfWidth, A + halfWidth};
+}
+
+// Relative half-width of the arc cosine's intervals: its shorter series
+// misses by up to 2^-41, so the library's 2^-42 and the series' 2^-41 times
+// more than nine.
+inline constexpr double kArcCosineSlack = 0x1p-37;
+
+// Bounds on std::acos(C) for 15/16 <= C <= 1 (angles up to 0.357); false
+// elsewhere (and for NaN). Slack other than the default is for tests.
+//
+// acos(C) = 2 asin(sqrt(X)) with X = (1 - C) / 2, which is exact: C >= 1/2
+// makes 1 - C exact (Sterbenz), and halving is exact above the subnormals.
+// asin(sqrt(X)) = sqrt(X) F(X), F(X) = sum of c_n X^n with
+// c_n = (2n)! / (4^n (n!)^2 (2n + 1)), all positive and falling. With
+// X <= 1/32 the terms from c_7 on add at most c_7 X^7 / (1 - X) < 2^-41.1 to
+// F >= 1. The root is rounded once, each Horner step adds two roundings of
+// positive terms, the constants are rounded once each: under 17 roundings
+// of 2^-53 in all. The series' value is within 2^-41 of acos(C), relative.
+inline bool ArcCosineBounds(double C, TAngleBounds& Bounds, double Slack = kArcCosineSlack) {
+  if (!(C >= 0.9375 && C <= 1.0)) return false;
+  const double x = (1.0 - C) * 0.5;
+  constexpr double c1 = 1.0 / 6, c2 = 3.0 / 40, c3 = 5.0 / 112, c4 = 35.0 / 1152, c5 = 63.0 / 2816,
+                   c6 = 231.0 / 13312;
+  const double f = 1.0 + x * (c1 + x * (c2 + x * (c3 + x * (c4 + x * (c5 + x * c6)))));
+  Bounds = AroundSeriesValue(2.0 * std::sqrt(x) * f, Slack);
+  return true;
 }
 
 // Bounds on std::atan2(Y, X) for 0 < Y <= X / 8, X finite (angles up to
