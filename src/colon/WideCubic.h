@@ -56,4 +56,48 @@ class TWideCubic {
   double AZ = 0.0, BZ = 0.0, CZ = 0.0, DZ = 0.0;
 };
 
+// Two points of a curve, one in each lane: X holds the first point's X and
+// the second's, and so on.
+struct TPointLanes {
+  internal::TFloatPair X, Y, Z;
+};
+
+// A cubic curve evaluated at two parameters at once, each lane in exactly
+// the operations of EvaluateCubic. Every coefficient stands widened in both
+// lanes, so a coordinate of two points costs three products and three sums;
+// worth it where the curve serves several pairs of points.
+class TCubicLanes {
+ public:
+  TCubicLanes() = default;
+  explicit TCubicLanes(const TCubicCurve& Curve)
+      : A{Widened(Curve.A.X), Widened(Curve.A.Y), Widened(Curve.A.Z)},
+        B{Widened(Curve.B.X), Widened(Curve.B.Y), Widened(Curve.B.Z)},
+        C{Widened(Curve.C.X), Widened(Curve.C.Y), Widened(Curve.C.Z)},
+        D{Widened(Curve.D.X), Widened(Curve.D.Y), Widened(Curve.D.Z)} {}
+
+  // T1 = t, T2 = t * t, T3 = T2 * t in each lane, as EvaluateCubic forms them.
+  TPointLanes At(internal::TDoublePair T1, internal::TDoublePair T2, internal::TDoublePair T3) const {
+    return {Coordinate(0, T1, T2, T3), Coordinate(1, T1, T2, T3), Coordinate(2, T1, T2, T3)};
+  }
+  // Lane 1 of every coefficient from Other: the curve of the second point
+  // becomes Other's.
+  void TakeSecondLane(const TCubicLanes& Other) {
+    for (int axis = 0; axis < 3; ++axis) {
+      A[axis][1] = Other.A[axis][1];
+      B[axis][1] = Other.B[axis][1];
+      C[axis][1] = Other.C[axis][1];
+      D[axis][1] = Other.D[axis][1];
+    }
+  }
+
+ private:
+  static internal::TDoublePair Widened(float Value) { return internal::Splat(Value); }
+  internal::TFloatPair Coordinate(int Axis, internal::TDoublePair T1, internal::TDoublePair T2,
+                                  internal::TDoublePair T3) const {
+    return internal::RoundToFloats(A[Axis] * T3 + B[Axis] * T2 + C[Axis] * T1 + D[Axis]);
+  }
+
+  internal::TDoublePair A[3]{}, B[3]{}, C[3]{}, D[3]{};
+};
+
 }  // namespace merivo

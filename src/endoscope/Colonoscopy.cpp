@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "colon/Colon.h"
 #include "colon/WideCubic.h"
@@ -32,6 +33,32 @@ constexpr std::array<TLinkSample, kSamplesPerLink> kLinkSamples = [] {
   return samples;
 }();
 
+// The samples two at a time in the order a link is tested (j = 9 and 8, then
+// 7 and 6, ...): x and 1 - x as the centre-line coordinate blends a and b
+// with them, and the powers of x, each pair side by side for the lanes.
+struct TSamplePairs {
+  alignas(16) double X[kSamplesPerLink];
+  alignas(16) double Rest[kSamplesPerLink];
+  alignas(16) double T1[kSamplesPerLink];
+  alignas(16) double T2[kSamplesPerLink];
+  alignas(16) double T3[kSamplesPerLink];
+};
+
+constexpr TSamplePairs kSamplePairs = [] {
+  TSamplePairs pairs{};
+  for (int32_t i = 0; i < kSamplesPerLink; ++i) {
+    const TLinkSample& sample = kLinkSamples[kSamplesPerLink - 1 - i];
+    pairs.X[i] = sample.X;
+    pairs.Rest[i] = 1.0 - sample.X;
+    pairs.T1[i] = sample.T1;
+    pairs.T2[i] = sample.T2;
+    pairs.T3[i] = sample.T3;
+  }
+  return pairs;
+}();
+
+using TSegmentPair = int32_t __attribute__((vector_size(8)));
+
 // The colon's centre line at coordinates (segment + parameter) that mostly
 // stay in one segment for several calls.
 class TCentrelinePoints {
@@ -51,12 +78,86 @@ class TCentrelinePoints {
     return Curve.At(X - static_cast<float>(segment));
   }
 
+  // Whether every coordinate a link's samples blend from A and B lies on the
+  // centre line: A and B do. The blend is a convex combination whose
+  // products are exact in double (24 by 28 bits at most), so its sum rounds,
+  // to double and then to single, to a value between A and B.
+  bool Holds(float A, float B) const { return A >= 0.0f && A < Limit && B >= 0.0f && B < Limit; }
+
+  // The curves of the segments of two coordinates on the centre line, the
+  // first's in lane 0 and the second's in lane 1. The samples of a link
+  // step from segment to segment, so two segments are kept, one for even
+  // numbers and one for odd.
+  const TCubicLanes& LanesOf(TSegmentPair Segments) {
+    if (Segments[0] == Segments[1]) return LanesOf(Segments[0]);
+    Mixed = LanesOf(Segments[0]);
+    Mixed.TakeSecondLane(LanesOf(Segments[1]));
+    return Mixed;
+  }
+
  private:
+  const TCubicLanes& LanesOf(int32_t Segment) {
+    TCachedLanes& cached = Cached[Segment & 1];
+    if (cached.Segment != Segment) {
+      cached.Curve = TCubicLanes(Colon.GetCentrelineCurve(Segment));
+      cached.Segment = Segment;
+    }
+    return cached.Curve;
+  }
+
+  struct TCachedLanes {
+    int32_t Segment = -1;
+    TCubicLanes Curve;
+  };
+
   TColon& Colon;
   float Limit;
   int32_t Segment = -1;
   TWideCubic Curve;
+  TCachedLanes Cached[2];
+  TCubicLanes Mixed;
 };
+
+// The halves of the contact forces of a link's samples against the tube,
+// from the proximal sample to the distal one as the link is tested, when
+// Centreline holds every sample's coordinate between A and B. Two samples at
+// a time, one in each lane, each worked out in the operations of the
+// one-at-a-time test: the blended coordinate, its segment and its parameter
+// there (a single subtraction, exact), both points, their offset (a single
+// subtraction is the double one rounded, as single operands make double
+// rounding harmless) and its square. Only samples not clear of the wall go on
+// to the colon's test. Returns how many halves it wrote.
+int32_t TubeContactHalves(const TColon& Colon, const TCubicLanes& Link, TCentrelinePoints& Centreline, float A,
+                          float B, double ClearSquared, TVector3D* Halves) {
+  using internal::LoadPair;
+  using internal::Splat;
+  using internal::TDoublePair;
+  using internal::TFloatPair;
+  const TDoublePair a = Splat(A), b = Splat(B), clear = Splat(ClearSquared);
+  const auto widen = [](TFloatPair Value) { return __builtin_convertvector(Value, TDoublePair); };
+  int32_t count = 0;
+  for (int32_t i = 0; i < kSamplesPerLink; i += 2) {
+    const TFloatPair coordinate =
+        internal::RoundToFloats(LoadPair(&kSamplePairs.X[i]) * a + LoadPair(&kSamplePairs.Rest[i]) * b);
+    // Not negative: the conversion truncates as std::trunc does.
+    const TSegmentPair segment = __builtin_convertvector(coordinate, TSegmentPair);
+    const TDoublePair t = widen(coordinate - __builtin_convertvector(segment, TFloatPair)), t2 = t * t;
+    const TPointLanes centre = Centreline.LanesOf(segment).At(t, t2, t2 * t);
+    const TPointLanes onScope =
+        Link.At(LoadPair(&kSamplePairs.T1[i]), LoadPair(&kSamplePairs.T2[i]), LoadPair(&kSamplePairs.T3[i]));
+    const TFloatPair x = onScope.X - centre.X, y = onScope.Y - centre.Y, z = onScope.Z - centre.Z;
+    const TDoublePair wideX = widen(x), wideY = widen(y), wideZ = widen(z);
+    const TDoublePair squared = wideX * wideX + wideY * wideY + wideZ * wideZ;
+    const auto isClear = squared < clear;
+    if (isClear[0] && isClear[1]) continue;
+    for (int lane = 0; lane < 2; ++lane) {
+      if (isClear[lane]) continue;
+      const TContactForce contact = Colon.TubeContactForceAtOffset({x[lane], y[lane], z[lane]}, squared[lane]);
+      if (contact.Contact) Halves[count++] = ScaleVector(contact.Force, 0.5);
+    }
+  }
+  return count;
+}
 
 // Beyond the plane of the colon's entry, on the colon's side.
 bool IsInside(const TPlacement& Entry, const TVector3D& Point) {
@@ -101,6 +202,26 @@ void TColonoscopy::ApplyInteraction(TColon& Colon, TEndoscope& Endoscope) {
     if (r == numLinks - 1) a = search.AdvanceTowards(Colon, Endoscope.GetNodePlacement(r + 1).Position);
     const float b = search.AdvanceTowards(Colon, Endoscope.GetNodePlacement(r).Position);
     const int32_t nearest = search.Segment;
+
+    // Where nothing in the link can raise, its forces are gathered and added
+    // node by node afterwards, each node's in the same order as one by one.
+    if (inside && centreline.Holds(a, b) && nearest >= 0 && nearest < Colon.GetSegmentCount()) {
+      std::array<TVector3D, kSamplesPerLink> halves;
+      const int32_t count = TubeContactHalves(Colon, TCubicLanes(Endoscope.GetLink(r).Curve), centreline, a, b,
+                                              clearSquared, halves.data());
+      if (count > 0) {
+        const std::span<const TVector3D> toScope(halves.data(), count);
+        Endoscope.AddForces(r, toScope);
+        Endoscope.AddForces(r + 1, toScope);
+        std::array<TVector3D, kSamplesPerLink> reactions;
+        for (int32_t k = 0; k < count; ++k) reactions[k] = NegateVector(halves[k]);
+        const std::span<const TVector3D> toColon(reactions.data(), count);
+        Colon.AddNodeForces(nearest, toColon);
+        Colon.AddNodeForces(nearest + 1, toColon);
+      }
+      a = b;
+      continue;
+    }
 
     const TWideCubic link(Endoscope.GetLink(r).Curve);
     if (inside) {

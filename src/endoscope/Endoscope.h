@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "endoscope/EndoscopeNode.h"
 #include "endoscope/EndoscopeParameters.h"
@@ -112,6 +113,13 @@ class TEndoscope : public TORVObject {
   void AddForce(int32_t Index, const TVector3D& Force) {
     TEndoscopeNode& node = Node(Index);
     node.Force = AddVectors(node.Force, Force);
+  }
+  // As AddForce for each of Forces in turn.
+  void AddForces(int32_t Index, std::span<const TVector3D> Forces) {
+    TEndoscopeNode& node = Node(Index);
+    TVector3D sum = node.Force;
+    for (const TVector3D& force : Forces) sum = AddVectors(sum, force);
+    node.Force = sum;
   }
 
   // ---- Invalidation ----

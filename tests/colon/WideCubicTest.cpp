@@ -1,6 +1,7 @@
 // The widened cubic stands for EvaluateCubic in the coupling's hot loops:
 // it must give the same bits for every curve and parameter, one point or two
-// at a time, also where the sums overflow, underflow or are not numbers.
+// at a time (also two curves side by side in the lanes), also where the sums
+// overflow, underflow or are not numbers.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,19 @@ void ExpectSamePoint(const TCubicCurve& Curve, double T) {
   TVector3D first[2], second[2];
   TWideCubic(Curve).AtTwo(&t1s[1], &t2s[1], &t3s[1], first);
   TWideCubic(Curve).AtTwo(&t1s[0], &t2s[0], &t3s[0], second);
-  for (const TVector3D got : {TWideCubic(Curve).At(T), TWideCubic(Curve).At(T, t2, t2 * T), first[0], second[1]}) {
+  // In the lanes, beside another parameter of another curve; the curve taken
+  // as the second lane of a pair whose first lane is another's.
+  const TCubicCurve another = {{0.5f, -1, 2}, {3, 0.25f, -4}, {-0.125f, 5, 6}, {7, -8, 0.75f}};
+  const TCubicLanes lanes(Curve);
+  TCubicLanes secondOnly(another);
+  secondOnly.TakeSecondLane(lanes);
+  const auto pair = [](double First, double Second) { return internal::TDoublePair{First, Second}; };
+  const TPointLanes inFirst = lanes.At(pair(T, other), pair(t2, o2), pair(t2 * T, o2 * other));
+  const TPointLanes inSecond = secondOnly.At(pair(other, T), pair(o2, t2), pair(o2 * other, t2 * T));
+  const TVector3D lane0 = {inFirst.X[0], inFirst.Y[0], inFirst.Z[0]};
+  const TVector3D lane1 = {inSecond.X[1], inSecond.Y[1], inSecond.Z[1]};
+  for (const TVector3D got :
+       {TWideCubic(Curve).At(T), TWideCubic(Curve).At(T, t2, t2 * T), first[0], second[1], lane0, lane1}) {
     ASSERT_TRUE(SameBits(got.X, expected.X) && SameBits(got.Y, expected.Y) && SameBits(got.Z, expected.Z))
         << "t " << T << ": " << got.X << " " << got.Y << " " << got.Z << " against " << expected.X << " "
         << expected.Y << " " << expected.Z;
