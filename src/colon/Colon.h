@@ -172,9 +172,8 @@ class TColon : public TORVObject {
   // forward in steps of CentrelineWalkStep, always the same steps, so that
   // a walk is a step number (0 at node 0). AdvanceCentrelineWalk(Target,
   // Step) returns where AdvanceAlongCentreline(Target, Segment, T,
-  // CentrelineWalkStep) stops when it starts from step Step; the points of
-  // the steps are kept until the colon next moves. An empty colon raises
-  // E_ORV_InvalidArg, as the general walk does.
+  // CentrelineWalkStep) stops when it starts from step Step. An empty colon
+  // raises E_ORV_InvalidArg, as the general walk does.
   static constexpr float CentrelineWalkStep = 0.1f;
   int32_t AdvanceCentrelineWalk(const TVector3D& Target, int32_t Step);
   TCentrelineWalkStep GetCentrelineWalkStep(int32_t Step) const;
@@ -320,17 +319,16 @@ class TColon : public TORVObject {
   // a whole wall cache apart.
   TCubicCurve CentrelineCurves[MaxColonSegments] = {};
   // The coupling's walk: its steps for SegmentCount segments (WalkStepsFor)
-  // and the first WalkPointsKnown of their points on the current curves.
-  // Written before they are read, so not zeroed: most colons never walk.
+  // and the last step on each segment. Written before they are read, so not
+  // zeroed: most colons never walk.
   TCentrelineWalkStep WalkSteps[MaxCentrelineWalkSteps];
+  int32_t WalkLastSteps[MaxColonSegments];
   // The powers of each step's parameter, as the curves are evaluated.
   double WalkT1[MaxCentrelineWalkSteps];
   double WalkT2[MaxCentrelineWalkSteps];
   double WalkT3[MaxCentrelineWalkSteps];
-  TVector3D WalkPoints[MaxCentrelineWalkSteps];
   int32_t WalkStepCount = 0;
   int32_t WalkStepsFor = -1;
-  int32_t WalkPointsKnown = 0;
   // Bit s: segment s's wall points are current.
   uint64_t WallVerticesValid = 0;
   // Counts the changes of the outlines, so that kept copies know they are old.
@@ -362,7 +360,6 @@ class TColon : public TORVObject {
   void CheckSegmentIndex(int32_t Index) const;
   void RebuildCurves();
   void PlanCentrelineWalk();
-  void FindCentrelineWalkPoints(int32_t Count);
   bool IsAttachedNode(int32_t NodeIndex) const { return NodeIndex >= 0 && NodeIndex <= SegmentCount; }
 
   // Simulation internals

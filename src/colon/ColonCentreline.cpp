@@ -70,6 +70,7 @@ void TColon::PlanCentrelineWalk() {
     WalkSteps[count++] = {segment, t};
     float nextT = t + CentrelineWalkStep;
     if (nextT >= 1.0f) {
+      WalkLastSteps[segment] = count - 1;
       if (segment + 1 >= SegmentCount - 1) break;
       ++segment;
       nextT -= 1.0f;
@@ -78,7 +79,6 @@ void TColon::PlanCentrelineWalk() {
   }
   WalkStepCount = count;
   WalkStepsFor = SegmentCount;
-  WalkPointsKnown = 0;
 }
 
 TCentrelineWalkStep TColon::GetCentrelineWalkStep(int32_t Step) const {
@@ -110,45 +110,54 @@ class TSquaredDistances {
   double TargetZ;
 };
 
-}  // namespace
-
-// Each point once per position of the colon, as far as walks reach,
-// segment by segment.
-void TColon::FindCentrelineWalkPoints(int32_t Count) {
-  int32_t i = WalkPointsKnown;
-  while (i < Count) {
-    const int32_t segment = WalkSteps[i].Segment;
-    const TWideCubic curve(CentrelineCurves[segment]);
-    // Two at a time while the second is still on this segment (then the
-    // first is too), and the last one alone.
-    for (; i + 1 < WalkStepCount && WalkSteps[i + 1].Segment == segment; i += 2)
-      curve.AtTwo(&WalkT1[i], &WalkT2[i], &WalkT3[i], &WalkPoints[i]);
-    if (i < WalkStepCount && WalkSteps[i].Segment == segment) {
-      WalkPoints[i] = curve.At(WalkT1[i], WalkT2[i], WalkT3[i]);
-      ++i;
-    }
-  }
-  WalkPointsKnown = i;
+// Nearer or as near: on. Further: on only when both distances round to the
+// same single-precision value, as the general walk compares them (and on
+// where either is not a number).
+bool WalksOn(double SquaredDistance, double Best) {
+  return SquaredDistance <= Best ||
+         !(static_cast<float>(std::sqrt(SquaredDistance)) > static_cast<float>(std::sqrt(Best)));
 }
 
+}  // namespace
+
+// The points are worked out as the walk reaches them, two at a time while
+// both lie on the segment: a walk mostly goes on, and keeping them for the
+// next walk would cost about as much as working them out again.
 int32_t TColon::AdvanceCentrelineWalk(const TVector3D& Target, int32_t Step) {
   CheckSegmentIndex(0);
   UpdateCurves();
   if (WalkStepsFor != SegmentCount) PlanCentrelineWalk();
   if (Step < 0 || Step >= WalkStepCount) throw E_ORV_InvalidArg();
-  if (WalkPointsKnown <= Step) FindCentrelineWalkPoints(Step + 1);
   const TSquaredDistances squaredDistance(Target);
-  double best = squaredDistance.To(WalkPoints[Step]);
-  for (int32_t next = Step + 1; next < WalkStepCount; ++next) {
-    if (WalkPointsKnown <= next) FindCentrelineWalkPoints(next + 1);
-    const double d = squaredDistance.To(WalkPoints[next]);
-    // Nearer or as near: on. Further: on only when both distances round to
-    // the same single-precision value, as the general walk compares them.
-    if (!(d <= best) && static_cast<float>(std::sqrt(d)) > static_cast<float>(std::sqrt(best))) break;
-    Step = next;
+  int32_t segment = WalkSteps[Step].Segment;
+  TWideCubic curve(CentrelineCurves[segment]);
+  double best = squaredDistance.To(curve.At(WalkT1[Step], WalkT2[Step], WalkT3[Step]));
+  for (;;) {
+    // Up to the segment's last step...
+    const int32_t last = WalkLastSteps[segment];
+    for (; Step + 2 <= last; Step += 2) {
+      TVector3D points[2];
+      curve.AtTwo(&WalkT1[Step + 1], &WalkT2[Step + 1], &WalkT3[Step + 1], points);
+      const double first = squaredDistance.To(points[0]);
+      if (!WalksOn(first, best)) return Step;
+      const double second = squaredDistance.To(points[1]);
+      if (!WalksOn(second, first)) return Step + 1;
+      best = second;
+    }
+    if (Step < last) {
+      const double d = squaredDistance.To(curve.At(WalkT1[Step + 1], WalkT2[Step + 1], WalkT3[Step + 1]));
+      if (!WalksOn(d, best)) return Step;
+      best = d;
+      ++Step;
+    }
+    // ...and on to the next segment's first.
+    if (Step + 1 == WalkStepCount) return Step;
+    curve = TWideCubic(CentrelineCurves[++segment]);
+    const double d = squaredDistance.To(curve.At(WalkT1[Step + 1], WalkT2[Step + 1], WalkT3[Step + 1]));
+    if (!WalksOn(d, best)) return Step;
     best = d;
+    ++Step;
   }
-  return Step;
 }
 
 TPlacement TColon::PlacementAtLength(float Length, float& Coordinate) {

@@ -25,7 +25,6 @@ void TColon::RebuildCurves() {
     Segments[s].Derivative = CurveDerivative(Segments[s].Curve);
     CentrelineCurves[s] = Segments[s].Curve;
   }
-  WalkPointsKnown = 0;
   CurvesValid = true;
 }
 

@@ -81,6 +81,49 @@ TEST(CentrelineWalk, StopsWhereTheGeneralWalkStopsOnRandomColons) {
   }
 }
 
+// From every step of the plan: the walk stops where the general walk does
+// for targets that end it at once (behind the start), on a step's point or a
+// node (a segment boundary), just past such a point, anywhere, and far off.
+TEST(CentrelineWalk, StopsWhereTheGeneralWalkStopsFromEveryStep) {
+  std::mt19937 random(20261214);
+  std::uniform_real_distribution<float> nudge(-2e-4f, 2e-4f), anywhere(-0.2f, 0.2f);
+  for (int32_t segments : {1, 2, 5, 13}) {
+    auto colon = MakeColon({.Segments = segments});
+    for (int trial = 0; trial < 4; ++trial) {
+      FoldRandomly(*colon, random);
+      const int32_t last = colon->AdvanceCentrelineWalk({1e9f, 1e9f, 1e9f}, 0);
+      std::uniform_int_distribution<int32_t> anyStep(0, last);
+      for (int32_t start = 0; start <= last; ++start) {
+        SCOPED_TRACE(testing::Message() << segments << " segments, trial " << trial << ", from step " << start);
+        const auto stepPoint = [&](int32_t Step) {
+          const TCentrelineWalkStep at = colon->GetCentrelineWalkStep(Step);
+          return colon->SegmentPoint(at.Segment, at.T);
+        };
+        const TVector3D onStep = stepPoint(anyStep(random));
+        const TVector3D node = colon->GetNodePlacement(std::uniform_int_distribution<int32_t>(0, segments)(random)).Position;
+        const TVector3D targets[] = {
+            stepPoint(std::max(0, start - 3)),
+            onStep,
+            node,
+            {onStep.X + nudge(random), onStep.Y + nudge(random), onStep.Z + nudge(random)},
+            {node.X + nudge(random), node.Y + nudge(random), node.Z + nudge(random)},
+            {anywhere(random), anywhere(random), anywhere(random)},
+            {100.0f, anywhere(random), -50.0f},
+        };
+        for (const TVector3D& target : targets) {
+          const TCentrelineWalkStep from = colon->GetCentrelineWalkStep(start);
+          int32_t segment = from.Segment;
+          float t = from.T;
+          colon->AdvanceAlongCentreline(target, segment, t, TColon::CentrelineWalkStep);
+          const TCentrelineWalkStep at = colon->GetCentrelineWalkStep(colon->AdvanceCentrelineWalk(target, start));
+          ASSERT_EQ(at.Segment, segment);
+          ASSERT_TRUE(SameBits(at.T, t)) << at.T << " against " << t;
+        }
+      }
+    }
+  }
+}
+
 TEST(CentrelineWalk, FarTargetsWhoseDistancesRoundAlikeWalkOn) {
   // From far away neighbouring steps often lie at the same distance in
   // single precision; the general walk goes on past such steps.
