@@ -11,7 +11,6 @@
 #include "colon/internal/CollisionPrevention.h"
 #include "foundation/Exceptions.h"
 #include "maths/Geometry.h"
-#include "maths/internal/HermiteQuads.h"
 #include "maths/Rotations.h"
 #include "maths/internal/FloatQuads.h"
 
@@ -24,8 +23,9 @@ void TColon::RebuildCurves() {
     // Each segment leaves and enters its nodes along their directions, with
     // tangents as long as the chord.
     const double chord = Distance(a.Position, b.Position);
-    internal::MakeHermiteCurveAndDerivative(a, b, chord, CentrelineCurves[s], Segments[s].Derivative);
-    Segments[s].Curve = CentrelineCurves[s];
+    Segments[s].Curve = MakeHermiteCurve(a.Position, a.Direction, b.Position, b.Direction, chord);
+    Segments[s].Derivative = CurveDerivative(Segments[s].Curve);
+    CentrelineCurves[s] = Segments[s].Curve;
   }
   CurvesValid = true;
 }

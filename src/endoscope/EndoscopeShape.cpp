@@ -5,7 +5,6 @@
 #include "endoscope/Endoscope.h"
 #include "foundation/Exceptions.h"
 #include "maths/FloatChecks.h"
-#include "maths/internal/HermiteQuads.h"
 
 namespace merivo {
 
@@ -17,7 +16,8 @@ void TEndoscope::UpdateCurves() {
     // Each curve leaves its start node along that node's direction and
     // arrives along the end node's, with tangents as long as the link.
     TEndoscopeLink& link = Links[k];
-    internal::MakeHermiteCurveAndDerivative(start, end, GetLinkRestLength(k), link.Curve, link.Derivative);
+    link.Curve = MakeHermiteCurve(start.Position, start.Direction, end.Position, end.Direction, GetLinkRestLength(k));
+    link.Derivative = CurveDerivative(link.Curve);
   }
   GeometryValid = false;
   ShapeValid = true;

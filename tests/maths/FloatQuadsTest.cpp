@@ -4,7 +4,6 @@
 // denormals, and values that are not finite.
 
 #include "maths/internal/FloatQuads.h"
-#include "maths/internal/HermiteQuads.h"
 
 #include <gtest/gtest.h>
 
@@ -65,40 +64,6 @@ TEST(FloatQuads, LanesRoundAsTheVectorFunctions) {
     // The steps' chain: a + (b - a x s) x d x s, every intermediate stored.
     const TVector3D chain = AddVectors(a, ScaleVector(ScaleVector(SubtractVectors(b, ScaleVector(a, s)), d), s));
     ASSERT_TRUE(SameBits(chain, internal::VectorOfQuad(Quad(a) + internal::ScaleInDouble(Quad(b) - Quad(a) * s, d) * s)));
-  }
-}
-
-// The curves of the time steps against MakeHermiteCurve and CurveDerivative,
-// on placements of every magnitude (directions unit or not, positions near
-// and far apart) and scales that are floats or not.
-TEST(FloatQuads, HermiteCurveAndDerivativeAsTheScalarOnes) {
-  std::mt19937 random(11);
-  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-  std::uniform_int_distribution<int> exponent(-30, 30);
-  const std::vector<float> hard = HardValues();
-  const auto any = [&] {
-    if (random() % 8 == 0) return hard[random() % hard.size()];
-    return std::ldexp(unit(random), exponent(random));
-  };
-  const auto near = [&](float Value) { return random() % 2 ? Value : Value + unit(random) * 1e-3f; };
-  const auto sameCurve = [](const TCubicCurve& A, const TCubicCurve& B) { return std::memcmp(&A, &B, sizeof A) == 0; };
-  const auto sameDerivative = [](const TQuadraticCurve& A, const TQuadraticCurve& B) {
-    return std::memcmp(&A, &B, sizeof A) == 0;
-  };
-  for (int trial = 0; trial < 20000; ++trial) {
-    const TPlacement start = {{any(), any(), any()}, {unit(random), unit(random), unit(random)}, {any(), any(), any()}};
-    TPlacement end = {{near(start.Position.X), near(start.Position.Y), near(start.Position.Z)},
-                      {any(), unit(random), unit(random)},
-                      {0, 1, 0}};
-    const double scale = random() % 2 ? double(any()) : double(any()) / 7.0;
-    const TCubicCurve expected = MakeHermiteCurve(start.Position, start.Direction, end.Position, end.Direction, scale);
-    // Fields after each store start out different, so a store over them shows.
-    TCubicCurve curve = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
-    TQuadraticCurve derivative = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
-    internal::MakeHermiteCurveAndDerivative(start, end, scale, curve, derivative);
-    SCOPED_TRACE(trial);
-    ASSERT_TRUE(sameCurve(curve, expected));
-    ASSERT_TRUE(sameDerivative(derivative, CurveDerivative(expected)));
   }
 }
 
