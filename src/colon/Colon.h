@@ -21,6 +21,7 @@
 #include "colon/internal/WallOutlines.h"
 #include "foundation/ORVObject.h"
 #include "maths/Curves.h"
+#include "maths/Geometry.h"
 #include "maths/Placement.h"
 #include "maths/Vectors.h"
 #include "platform/IStream.h"
@@ -204,7 +205,19 @@ class TColon : public TORVObject {
     const float radius = ContactRadius();
     return radius > 0.0f ? double(radius) * radius * (1.0 - 1e-12) : 0.0;
   }
-  TContactForce EntryContactForce(const TVector3D& Point) const;
+  // In the header, as TubeContactForce: a point well inside answers without
+  // a call, whose result would pass through memory on the way back.
+  TContactForce EntryContactForce(const TVector3D& Point) const {
+    const TPlacement& entry = Nodes[0].Placement;
+    const TVector3D onAxis = ProjectOntoLine(Point, entry.Position, entry.Direction);
+    const float radius = ContactRadius();
+    // Well inside the tube the square decides without a root: below
+    // (1 - 10^-6) of the radius's square the distance stays below the radius
+    // after both of its roundings.
+    const double x = double(Point.X) - onAxis.X, y = double(Point.Y) - onAxis.Y, z = double(Point.Z) - onAxis.Z;
+    if (radius > 0.0f && x * x + y * y + z * z < double(radius) * radius * (1.0 - 1e-6)) return {};
+    return EntryPush(Point, onAxis, radius);
+  }
   TContactForce WallContactForce(const TVector3D& Point, int32_t Segment, float Radius);
   void SetWindowStart(int32_t Segment) { WindowStart = Segment; }
   int32_t GetWindowStart() const { return WindowStart; }
@@ -372,6 +385,7 @@ class TColon : public TORVObject {
                               (1.0 - double(Inflation)) * Parameters.DeflatedRadius);
   }
   TContactForce TubePush(const TVector3D& Offset, double Distance, float Radius) const;
+  TContactForce EntryPush(const TVector3D& Point, const TVector3D& OnAxis, float Radius) const;
   [[noreturn]] static void RaiseInvalidArgument();
   const internal::TWallOutlines& SegmentOutlines(int32_t Segment);
   void EnsureSegmentVertices(int32_t Segment, const internal::TWallOutlines& Outlines);

@@ -38,16 +38,8 @@ TContactForce TColon::TubePush(const TVector3D& Offset, double Distance, float R
   return RadialContact(Offset, Distance, Radius, Parameters.WallSpringConstant);
 }
 
-TContactForce TColon::EntryContactForce(const TVector3D& Point) const {
-  const TPlacement& entry = Nodes[0].Placement;
-  const TVector3D onAxis = ProjectOntoLine(Point, entry.Position, entry.Direction);
-  const float radius = ContactRadius();
-  // Well inside the tube the square decides without a root: below
-  // (1 - 10^-6) of the radius's square the distance stays below the radius
-  // after both of its roundings.
-  const double x = double(Point.X) - onAxis.X, y = double(Point.Y) - onAxis.Y, z = double(Point.Z) - onAxis.Z;
-  if (radius > 0.0f && x * x + y * y + z * z < double(radius) * radius * (1.0 - 1e-6)) return {};
-  return RadialContact(SubtractVectors(Point, onAxis), Distance(Point, onAxis), radius, Parameters.WallSpringConstant);
+TContactForce TColon::EntryPush(const TVector3D& Point, const TVector3D& OnAxis, float Radius) const {
+  return RadialContact(SubtractVectors(Point, OnAxis), Distance(Point, OnAxis), Radius, Parameters.WallSpringConstant);
 }
 
 namespace {
