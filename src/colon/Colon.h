@@ -18,6 +18,7 @@
 #include "colon/ColonTypes.h"
 #include "colon/Mesenteries.h"
 #include "colon/internal/CollisionPrevention.h"
+#include "colon/internal/RadialContact.h"
 #include "colon/internal/WallOutlines.h"
 #include "foundation/ORVObject.h"
 #include "maths/Curves.h"
@@ -193,8 +194,7 @@ class TColon : public TORVObject {
   TContactForce TubeContactForceAtOffset(const TVector3D& Offset, double Squared) const {
     const float radius = ContactRadius();
     const double distance = std::sqrt(Squared);
-    if (!(distance >= radius)) return {};
-    return TubePush(Offset, distance, radius);
+    return internal::RadialContact(Offset, distance, radius, Parameters.WallSpringConstant);
   }
   // Mostly a point is well inside: TubeContactForce answers no push for an
   // offset whose squared length is below this, without the root (the root
@@ -370,7 +370,6 @@ class TColon : public TORVObject {
     return static_cast<float>(double(Inflation) * Parameters.InflatedRadius +
                               (1.0 - double(Inflation)) * Parameters.DeflatedRadius);
   }
-  TContactForce TubePush(const TVector3D& Offset, double Distance, float Radius) const;
   [[noreturn]] static void RaiseInvalidArgument();
   const internal::TWallOutlines& SegmentOutlines(int32_t Segment);
   void EnsureSegmentVertices(int32_t Segment, const internal::TWallOutlines& Outlines);
