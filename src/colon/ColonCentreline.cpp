@@ -88,26 +88,25 @@ TCentrelineWalkStep TColon::GetCentrelineWalkStep(int32_t Step) const {
 
 namespace {
 
-// The squares of Distance(Target, P) before their roots, for many points P:
-// comparing these decides as comparing the distances does, except where two
-// of them round to the same single-precision distance. X and Y share the two
-// lanes of one register, which subtract, multiply and add as the scalar code
-// does, in the same order.
+// The squares of Distance(Target, P) before their roots, for the points of
+// a pair of lanes: comparing these decides as comparing the distances does,
+// except where two of them round to the same single-precision distance.
+// Each lane subtracts, multiplies and adds as Distance does, in its order.
 class TSquaredDistances {
  public:
   explicit TSquaredDistances(const TVector3D& Target)
-      : TargetXY(internal::Pair(Target.X, Target.Y)), TargetZ(Target.Z) {}
+      : X(internal::Splat(Target.X)), Y(internal::Splat(Target.Y)), Z(internal::Splat(Target.Z)) {}
 
-  double To(const TVector3D& P) const {
-    const internal::TDoublePair d = TargetXY - internal::WidenTwoFloats(&P.X);
-    const internal::TDoublePair squares = d * d;
-    const double z = TargetZ - P.Z;
-    return squares[0] + squares[1] + z * z;
+  internal::TDoublePair To(const TPointLanes& P) const {
+    const internal::TDoublePair x = X - Widen(P.X), y = Y - Widen(P.Y), z = Z - Widen(P.Z);
+    return x * x + y * y + z * z;
   }
 
  private:
-  internal::TDoublePair TargetXY;
-  double TargetZ;
+  static internal::TDoublePair Widen(internal::TFloatPair Value) {
+    return __builtin_convertvector(Value, internal::TDoublePair);
+  }
+  internal::TDoublePair X, Y, Z;
 };
 
 // Nearer or as near: on. Further: on only when both distances round to the
@@ -128,32 +127,38 @@ int32_t TColon::AdvanceCentrelineWalk(const TVector3D& Target, int32_t Step) {
   UpdateCurves();
   if (WalkStepsFor != SegmentCount) PlanCentrelineWalk();
   if (Step < 0 || Step >= WalkStepCount) throw E_ORV_InvalidArg();
-  const TSquaredDistances squaredDistance(Target);
+  const TSquaredDistances squaredDistances(Target);
+  // Steps At and At + 1, or step At in both lanes.
+  const auto pairFrom = [&](const TCubicLanes& Curve, int32_t At) {
+    return squaredDistances.To(
+        Curve.At(internal::LoadPair(&WalkT1[At]), internal::LoadPair(&WalkT2[At]), internal::LoadPair(&WalkT3[At])));
+  };
+  const auto alone = [&](const TCubicLanes& Curve, int32_t At) {
+    return squaredDistances.To(
+        Curve.At(internal::Splat(WalkT1[At]), internal::Splat(WalkT2[At]), internal::Splat(WalkT3[At])))[0];
+  };
   int32_t segment = WalkSteps[Step].Segment;
-  TWideCubic curve(CentrelineCurves[segment]);
-  double best = squaredDistance.To(curve.At(WalkT1[Step], WalkT2[Step], WalkT3[Step]));
+  TCubicLanes curve(CentrelineCurves[segment]);
+  double best = alone(curve, Step);
   for (;;) {
     // Up to the segment's last step...
     const int32_t last = WalkLastSteps[segment];
     for (; Step + 2 <= last; Step += 2) {
-      TVector3D points[2];
-      curve.AtTwo(&WalkT1[Step + 1], &WalkT2[Step + 1], &WalkT3[Step + 1], points);
-      const double first = squaredDistance.To(points[0]);
-      if (!WalksOn(first, best)) return Step;
-      const double second = squaredDistance.To(points[1]);
-      if (!WalksOn(second, first)) return Step + 1;
-      best = second;
+      const internal::TDoublePair next = pairFrom(curve, Step + 1);
+      if (!WalksOn(next[0], best)) return Step;
+      if (!WalksOn(next[1], next[0])) return Step + 1;
+      best = next[1];
     }
     if (Step < last) {
-      const double d = squaredDistance.To(curve.At(WalkT1[Step + 1], WalkT2[Step + 1], WalkT3[Step + 1]));
+      const double d = alone(curve, Step + 1);
       if (!WalksOn(d, best)) return Step;
       best = d;
       ++Step;
     }
     // ...and on to the next segment's first.
     if (Step + 1 == WalkStepCount) return Step;
-    curve = TWideCubic(CentrelineCurves[++segment]);
-    const double d = squaredDistance.To(curve.At(WalkT1[Step + 1], WalkT2[Step + 1], WalkT3[Step + 1]));
+    curve = TCubicLanes(CentrelineCurves[++segment]);
+    const double d = alone(curve, Step + 1);
     if (!WalksOn(d, best)) return Step;
     best = d;
     ++Step;

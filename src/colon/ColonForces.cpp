@@ -10,6 +10,7 @@
 #include "colon/internal/CollisionPrevention.h"
 #include "foundation/Exceptions.h"
 #include "maths/Geometry.h"
+#include "maths/internal/HermiteQuads.h"
 #include "maths/Rotations.h"
 
 namespace merivo {
@@ -21,9 +22,8 @@ void TColon::RebuildCurves() {
     // Each segment leaves and enters its nodes along their directions, with
     // tangents as long as the chord.
     const double chord = Distance(a.Position, b.Position);
-    Segments[s].Curve = MakeHermiteCurve(a.Position, a.Direction, b.Position, b.Direction, chord);
-    Segments[s].Derivative = CurveDerivative(Segments[s].Curve);
-    CentrelineCurves[s] = Segments[s].Curve;
+    internal::MakeHermiteCurveAndDerivative(a, b, chord, CentrelineCurves[s], Segments[s].Derivative);
+    Segments[s].Curve = CentrelineCurves[s];
   }
   CurvesValid = true;
 }
