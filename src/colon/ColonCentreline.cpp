@@ -120,8 +120,9 @@ bool WalksOn(double SquaredDistance, double Best) {
 }  // namespace
 
 // The points are worked out as the walk reaches them, two at a time while
-// both lie on the segment: a walk mostly goes on, and keeping them for the
-// next walk would cost about as much as working them out again.
+// both lie on one segment (the start with the step after it, a segment's
+// first step with its second): a walk mostly goes on, and keeping them for
+// the next walk would cost about as much as working them out again.
 int32_t TColon::AdvanceCentrelineWalk(const TVector3D& Target, int32_t Step) {
   CheckSegmentIndex(0);
   UpdateCurves();
@@ -139,29 +140,33 @@ int32_t TColon::AdvanceCentrelineWalk(const TVector3D& Target, int32_t Step) {
   };
   int32_t segment = WalkSteps[Step].Segment;
   TCubicLanes curve(CentrelineCurves[segment]);
-  double best = alone(curve, Step);
+  double best;
+  if (Step < WalkLastSteps[segment]) {
+    // The start and the step after it together.
+    const internal::TDoublePair first = pairFrom(curve, Step);
+    if (!WalksOn(first[1], first[0])) return Step;
+    best = first[1];
+    ++Step;
+  } else {
+    best = alone(curve, Step);
+  }
   for (;;) {
-    // Up to the segment's last step...
-    const int32_t last = WalkLastSteps[segment];
-    for (; Step + 2 <= last; Step += 2) {
+    if (Step == WalkLastSteps[segment]) {
+      if (Step + 1 == WalkStepCount) return Step;
+      curve = TCubicLanes(CentrelineCurves[++segment]);
+    }
+    if (Step + 2 <= WalkLastSteps[segment]) {
       const internal::TDoublePair next = pairFrom(curve, Step + 1);
       if (!WalksOn(next[0], best)) return Step;
       if (!WalksOn(next[1], next[0])) return Step + 1;
       best = next[1];
-    }
-    if (Step < last) {
+      Step += 2;
+    } else {
       const double d = alone(curve, Step + 1);
       if (!WalksOn(d, best)) return Step;
       best = d;
       ++Step;
     }
-    // ...and on to the next segment's first.
-    if (Step + 1 == WalkStepCount) return Step;
-    curve = TCubicLanes(CentrelineCurves[++segment]);
-    const double d = alone(curve, Step + 1);
-    if (!WalksOn(d, best)) return Step;
-    best = d;
-    ++Step;
   }
 }
 
