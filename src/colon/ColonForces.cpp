@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "colon/Colon.h"
 #include "colon/internal/BendingTorque.h"
@@ -12,6 +13,7 @@
 #include "maths/Geometry.h"
 #include "maths/internal/HermiteQuads.h"
 #include "maths/Rotations.h"
+#include "maths/internal/FloatQuads.h"
 
 namespace merivo {
 
@@ -32,17 +34,33 @@ void TColon::RebuildCurves() {
 // when they are asked, so a step of the colon alone never does.
 void TColon::ComputeForces() {
   for (int32_t s = 0; s < SegmentCount; ++s) ComputeSegmentForces(s);
-  for (int32_t s = 0; s < SegmentCount; ++s) {
-    const TColonSegment& segment = Segments[s];
-    TColonNode& a = Nodes[s];
-    TColonNode& b = Nodes[s + 1];
-    a.Force = AddVectors(a.Force, segment.StartForce);
-    a.Torque = AddVectors(a.Torque, segment.StartTorque);
-    b.Force = AddVectors(b.Force, segment.EndForce);
-    b.Torque = AddVectors(b.Torque, segment.EndTorque);
-  }
+  AddSegmentForces();
   CollisionCandidates.AddForces(Nodes, SegmentCount, Parameters);
   AddMesenteryForces();
+}
+
+// Every node takes the end forces of the segment before it and then the
+// start forces of its own segment, as AddVectors would add them, three
+// components in the float lanes of a register; a node's sums stay in the
+// register from one segment to the next.
+void TColon::AddSegmentForces() {
+  if (SegmentCount <= 0) return;
+  using namespace internal;
+  TFloatQuad force = LoadQuad<offsetof(TColonNode, Force)>(Nodes[0]);
+  TFloatQuad torque = LoadQuad<offsetof(TColonNode, Torque)>(Nodes[0]);
+  for (int32_t s = 0; s < SegmentCount; ++s) {
+    const TColonSegment& segment = Segments[s];
+    TColonNode& node = Nodes[s];
+    force += LoadQuad<offsetof(TColonSegment, StartForce)>(segment);
+    torque += LoadQuad<offsetof(TColonSegment, StartTorque)>(segment);
+    StoreQuadOver<offsetof(TColonNode, Force)>(node, force);
+    node.Torque = VectorOfQuad(torque);
+    const TColonNode& next = Nodes[s + 1];
+    force = LoadQuad<offsetof(TColonNode, Force)>(next) + LoadQuad<offsetof(TColonSegment, EndForce)>(segment);
+    torque = LoadQuad<offsetof(TColonNode, Torque)>(next) + LoadQuad<offsetof(TColonSegment, EndTorque)>(segment);
+  }
+  StoreQuadOver<offsetof(TColonNode, Force)>(Nodes[SegmentCount], force);
+  Nodes[SegmentCount].Torque = VectorOfQuad(torque);
 }
 
 void TColon::ComputeSegmentForces(int32_t Segment) {
