@@ -92,12 +92,16 @@ class TColon : public TORVObject {
     CheckNodeIndex(Index);
     Nodes[Index].Force = AddVectors(Nodes[Index].Force, Force);
   }
-  // As AddNodeForce for each of Forces in turn.
-  void AddNodeForces(int32_t Index, std::span<const TVector3D> Forces) {
+  // As AddNodeForce(Index, NegateVector(F)) for each F of Forces in turn: the
+  // reactions to forces on another body. The sum of two floats in double
+  // rounded to single is the single-precision sum (double rounding is
+  // harmless there), so the differences are made in single precision.
+  void TakeNodeForces(int32_t Index, std::span<const TVector3D> Forces) {
     CheckNodeIndex(Index);
-    TVector3D sum = Nodes[Index].Force;
-    for (const TVector3D& force : Forces) sum = AddVectors(sum, force);
-    Nodes[Index].Force = sum;
+    TVector3D& sum = Nodes[Index].Force;
+    float x = sum.X, y = sum.Y, z = sum.Z;
+    for (const TVector3D& force : Forces) x -= force.X, y -= force.Y, z -= force.Z;
+    sum = {x, y, z};
   }
   void ClearVelocities();
   void ClearForces();

@@ -212,14 +212,11 @@ void TColonoscopy::ApplyInteraction(TColon& Colon, TEndoscope& Endoscope) {
       const int32_t count = TubeContactHalves(Colon, TCubicLanes(Endoscope.GetLink(r).Curve), centreline, a, b,
                                               clearSquared, halves.data());
       if (count > 0) {
-        const std::span<const TVector3D> toScope(halves.data(), count);
-        Endoscope.AddForces(r, toScope);
-        Endoscope.AddForces(r + 1, toScope);
-        std::array<TVector3D, kSamplesPerLink> reactions;
-        for (int32_t k = 0; k < count; ++k) reactions[k] = NegateVector(halves[k]);
-        const std::span<const TVector3D> toColon(reactions.data(), count);
-        Colon.AddNodeForces(nearest, toColon);
-        Colon.AddNodeForces(nearest + 1, toColon);
+        const std::span<const TVector3D> contactHalves(halves.data(), count);
+        Endoscope.AddForces(r, contactHalves);
+        Endoscope.AddForces(r + 1, contactHalves);
+        Colon.TakeNodeForces(nearest, contactHalves);
+        Colon.TakeNodeForces(nearest + 1, contactHalves);
       }
       a = b;
       continue;
