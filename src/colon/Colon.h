@@ -18,6 +18,7 @@
 #include "colon/ColonTypes.h"
 #include "colon/Mesenteries.h"
 #include "colon/internal/CollisionPrevention.h"
+#include "colon/internal/RadialContact.h"
 #include "colon/internal/WallOutlines.h"
 #include "foundation/ORVObject.h"
 #include "maths/Curves.h"
@@ -92,12 +93,16 @@ class TColon : public TORVObject {
     CheckNodeIndex(Index);
     Nodes[Index].Force = AddVectors(Nodes[Index].Force, Force);
   }
-  // As AddNodeForce for each of Forces in turn.
-  void AddNodeForces(int32_t Index, std::span<const TVector3D> Forces) {
+  // As AddNodeForce(Index, NegateVector(F)) for each F of Forces in turn: the
+  // reactions to forces on another body. The sum of two floats in double
+  // rounded to single is the single-precision sum (double rounding is
+  // harmless there), so the differences are made in single precision.
+  void TakeNodeForces(int32_t Index, std::span<const TVector3D> Forces) {
     CheckNodeIndex(Index);
-    TVector3D sum = Nodes[Index].Force;
-    for (const TVector3D& force : Forces) sum = AddVectors(sum, force);
-    Nodes[Index].Force = sum;
+    TVector3D& sum = Nodes[Index].Force;
+    float x = sum.X, y = sum.Y, z = sum.Z;
+    for (const TVector3D& force : Forces) x -= force.X, y -= force.Y, z -= force.Z;
+    sum = {x, y, z};
   }
   void ClearVelocities();
   void ClearForces();
@@ -194,8 +199,7 @@ class TColon : public TORVObject {
   TContactForce TubeContactForceAtOffset(const TVector3D& Offset, double Squared) const {
     const float radius = ContactRadius();
     const double distance = std::sqrt(Squared);
-    if (!(distance >= radius)) return {};
-    return TubePush(Offset, distance, radius);
+    return internal::RadialContact(Offset, distance, radius, Parameters.WallSpringConstant);
   }
   // Mostly a point is well inside: TubeContactForce answers no push for an
   // offset whose squared length is below this, without the root (the root
@@ -216,7 +220,8 @@ class TColon : public TORVObject {
     // after both of its roundings.
     const double x = double(Point.X) - onAxis.X, y = double(Point.Y) - onAxis.Y, z = double(Point.Z) - onAxis.Z;
     if (radius > 0.0f && x * x + y * y + z * z < double(radius) * radius * (1.0 - 1e-6)) return {};
-    return EntryPush(Point, onAxis, radius);
+    return internal::RadialContact(SubtractVectors(Point, onAxis), Distance(Point, onAxis), radius,
+                                   Parameters.WallSpringConstant);
   }
   TContactForce WallContactForce(const TVector3D& Point, int32_t Segment, float Radius);
   void SetWindowStart(int32_t Segment) { WindowStart = Segment; }
@@ -384,8 +389,6 @@ class TColon : public TORVObject {
     return static_cast<float>(double(Inflation) * Parameters.InflatedRadius +
                               (1.0 - double(Inflation)) * Parameters.DeflatedRadius);
   }
-  TContactForce TubePush(const TVector3D& Offset, double Distance, float Radius) const;
-  TContactForce EntryPush(const TVector3D& Point, const TVector3D& OnAxis, float Radius) const;
   [[noreturn]] static void RaiseInvalidArgument();
   const internal::TWallOutlines& SegmentOutlines(int32_t Segment);
   void EnsureSegmentVertices(int32_t Segment, const internal::TWallOutlines& Outlines);

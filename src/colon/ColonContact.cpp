@@ -11,6 +11,7 @@
 
 #include "colon/Colon.h"
 #include "colon/internal/ContactLanes.h"
+#include "colon/internal/RadialContact.h"
 #include "colon/internal/WallFaces.h"
 #include "foundation/Exceptions.h"
 #include "maths/Geometry.h"
@@ -19,28 +20,6 @@
 namespace merivo {
 
 static_assert(MaxColonSegments <= 64, "the segments with current wall points are one 64-bit mask");
-
-namespace {
-
-// The push back towards the axis on a point Offset away from it, at Distance
-// (the length of Offset), once it is at least Radius out.
-TContactForce RadialContact(const TVector3D& Offset, double distance, float Radius, float Stiffness) {
-  if (!(distance >= Radius)) return {};
-  // Only a zero radius lets a point on the axis itself count as touching.
-  if (distance == 0.0) return {true, {0, 0, 0}};
-  const TVector3D outward = ScaleVector(Offset, 1.0 / distance);
-  return {true, NegateVector(ScaleVector(outward, (distance - Radius) * Stiffness))};
-}
-
-}  // namespace
-
-TContactForce TColon::TubePush(const TVector3D& Offset, double Distance, float Radius) const {
-  return RadialContact(Offset, Distance, Radius, Parameters.WallSpringConstant);
-}
-
-TContactForce TColon::EntryPush(const TVector3D& Point, const TVector3D& OnAxis, float Radius) const {
-  return RadialContact(SubtractVectors(Point, OnAxis), Distance(Point, OnAxis), Radius, Parameters.WallSpringConstant);
-}
 
 namespace {
 

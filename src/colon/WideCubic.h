@@ -79,22 +79,30 @@ class TCubicLanes {
   TPointLanes At(internal::TDoublePair T1, internal::TDoublePair T2, internal::TDoublePair T3) const {
     return {Coordinate(0, T1, T2, T3), Coordinate(1, T1, T2, T3), Coordinate(2, T1, T2, T3)};
   }
-  // Lane 1 of every coefficient from Other: the curve of the second point
-  // becomes Other's.
-  void TakeSecondLane(const TCubicLanes& Other) {
-    for (int axis = 0; axis < 3; ++axis) {
-      A[axis][1] = Other.A[axis][1];
-      B[axis][1] = Other.B[axis][1];
-      C[axis][1] = Other.C[axis][1];
-      D[axis][1] = Other.D[axis][1];
-    }
+  // Lane 0 on First's curve and lane 1 on Second's.
+  static TPointLanes At(const TCubicLanes& First, const TCubicLanes& Second, internal::TDoublePair T1,
+                        internal::TDoublePair T2, internal::TDoublePair T3) {
+    const auto coordinate = [&](int Axis) {
+      return Cubic(FirstThenSecond(First.A[Axis], Second.A[Axis]), FirstThenSecond(First.B[Axis], Second.B[Axis]),
+                   FirstThenSecond(First.C[Axis], Second.C[Axis]), FirstThenSecond(First.D[Axis], Second.D[Axis]),
+                   T1, T2, T3);
+    };
+    return {coordinate(0), coordinate(1), coordinate(2)};
   }
 
  private:
   static internal::TDoublePair Widened(float Value) { return internal::Splat(Value); }
   internal::TFloatPair Coordinate(int Axis, internal::TDoublePair T1, internal::TDoublePair T2,
                                   internal::TDoublePair T3) const {
-    return internal::RoundToFloats(A[Axis] * T3 + B[Axis] * T2 + C[Axis] * T1 + D[Axis]);
+    return Cubic(A[Axis], B[Axis], C[Axis], D[Axis], T1, T2, T3);
+  }
+  static internal::TFloatPair Cubic(internal::TDoublePair A, internal::TDoublePair B, internal::TDoublePair C,
+                                    internal::TDoublePair D, internal::TDoublePair T1, internal::TDoublePair T2,
+                                    internal::TDoublePair T3) {
+    return internal::RoundToFloats(A * T3 + B * T2 + C * T1 + D);
+  }
+  static internal::TDoublePair FirstThenSecond(internal::TDoublePair First, internal::TDoublePair Second) {
+    return __builtin_shufflevector(First, Second, 0, 3);
   }
 
   internal::TDoublePair A[3]{}, B[3]{}, C[3]{}, D[3]{};

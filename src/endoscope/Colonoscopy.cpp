@@ -84,15 +84,18 @@ class TCentrelinePoints {
   // to double and then to single, to a value between A and B.
   bool Holds(float A, float B) const { return A >= 0.0f && A < Limit && B >= 0.0f && B < Limit; }
 
-  // The curves of the segments of two coordinates on the centre line, the
-  // first's in lane 0 and the second's in lane 1. The samples of a link
-  // step from segment to segment, so two segments are kept, one for even
-  // numbers and one for odd.
-  const TCubicLanes& LanesOf(TSegmentPair Segments) {
-    if (Segments[0] == Segments[1]) return LanesOf(Segments[0]);
-    Mixed = LanesOf(Segments[0]);
-    Mixed.TakeSecondLane(LanesOf(Segments[1]));
-    return Mixed;
+  // The centre-line points in two segments at parameters T1 (and their
+  // powers), the first's in lane 0 and the second's in lane 1. The samples
+  // of a link step from segment to segment, so two segments are kept, one
+  // for even numbers and one for odd.
+  TPointLanes At(TSegmentPair Segments, internal::TDoublePair T1, internal::TDoublePair T2,
+                 internal::TDoublePair T3) {
+    const TCubicLanes& first = LanesOf(Segments[0]);
+    if (Segments[1] == Segments[0]) return first.At(T1, T2, T3);
+    if (((Segments[1] - Segments[0]) & 1) != 0) return TCubicLanes::At(first, LanesOf(Segments[1]), T1, T2, T3);
+    // The second would take the first's place.
+    const TCubicLanes kept = first;
+    return TCubicLanes::At(kept, LanesOf(Segments[1]), T1, T2, T3);
   }
 
  private:
@@ -115,7 +118,6 @@ class TCentrelinePoints {
   int32_t Segment = -1;
   TWideCubic Curve;
   TCachedLanes Cached[2];
-  TCubicLanes Mixed;
 };
 
 // The halves of the contact forces of a link's samples against the tube,
@@ -142,7 +144,7 @@ int32_t TubeContactHalves(const TColon& Colon, const TCubicLanes& Link, TCentrel
     // Not negative: the conversion truncates as std::trunc does.
     const TSegmentPair segment = __builtin_convertvector(coordinate, TSegmentPair);
     const TDoublePair t = widen(coordinate - __builtin_convertvector(segment, TFloatPair)), t2 = t * t;
-    const TPointLanes centre = Centreline.LanesOf(segment).At(t, t2, t2 * t);
+    const TPointLanes centre = Centreline.At(segment, t, t2, t2 * t);
     const TPointLanes onScope =
         Link.At(LoadPair(&kSamplePairs.T1[i]), LoadPair(&kSamplePairs.T2[i]), LoadPair(&kSamplePairs.T3[i]));
     const TFloatPair x = onScope.X - centre.X, y = onScope.Y - centre.Y, z = onScope.Z - centre.Z;
@@ -210,14 +212,11 @@ void TColonoscopy::ApplyInteraction(TColon& Colon, TEndoscope& Endoscope) {
       const int32_t count = TubeContactHalves(Colon, TCubicLanes(Endoscope.GetLink(r).Curve), centreline, a, b,
                                               clearSquared, halves.data());
       if (count > 0) {
-        const std::span<const TVector3D> toScope(halves.data(), count);
-        Endoscope.AddForces(r, toScope);
-        Endoscope.AddForces(r + 1, toScope);
-        std::array<TVector3D, kSamplesPerLink> reactions;
-        for (int32_t k = 0; k < count; ++k) reactions[k] = NegateVector(halves[k]);
-        const std::span<const TVector3D> toColon(reactions.data(), count);
-        Colon.AddNodeForces(nearest, toColon);
-        Colon.AddNodeForces(nearest + 1, toColon);
+        const std::span<const TVector3D> contactHalves(halves.data(), count);
+        Endoscope.AddForces(r, contactHalves);
+        Endoscope.AddForces(r + 1, contactHalves);
+        Colon.TakeNodeForces(nearest, contactHalves);
+        Colon.TakeNodeForces(nearest + 1, contactHalves);
       }
       a = b;
       continue;

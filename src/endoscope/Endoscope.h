@@ -114,12 +114,14 @@ class TEndoscope : public TORVObject {
     TEndoscopeNode& node = Node(Index);
     node.Force = AddVectors(node.Force, Force);
   }
-  // As AddForce for each of Forces in turn.
+  // As AddForce for each of Forces in turn. The sum of two floats in double
+  // rounded to single is the single-precision sum (double rounding is
+  // harmless there), so the sums are made in single precision.
   void AddForces(int32_t Index, std::span<const TVector3D> Forces) {
     TEndoscopeNode& node = Node(Index);
-    TVector3D sum = node.Force;
-    for (const TVector3D& force : Forces) sum = AddVectors(sum, force);
-    node.Force = sum;
+    float x = node.Force.X, y = node.Force.Y, z = node.Force.Z;
+    for (const TVector3D& force : Forces) x += force.X, y += force.Y, z += force.Z;
+    node.Force = {x, y, z};
   }
 
   // ---- Invalidation ----

@@ -30,11 +30,10 @@ void ExpectSamePoint(const TCubicCurve& Curve, double T) {
   // as the second lane of a pair whose first lane is another's.
   const TCubicCurve another = {{0.5f, -1, 2}, {3, 0.25f, -4}, {-0.125f, 5, 6}, {7, -8, 0.75f}};
   const TCubicLanes lanes(Curve);
-  TCubicLanes secondOnly(another);
-  secondOnly.TakeSecondLane(lanes);
   const auto pair = [](double First, double Second) { return internal::TDoublePair{First, Second}; };
   const TPointLanes inFirst = lanes.At(pair(T, other), pair(t2, o2), pair(t2 * T, o2 * other));
-  const TPointLanes inSecond = secondOnly.At(pair(other, T), pair(o2, t2), pair(o2 * other, t2 * T));
+  const TPointLanes inSecond =
+      TCubicLanes::At(TCubicLanes(another), lanes, pair(other, T), pair(o2, t2), pair(o2 * other, t2 * T));
   const TVector3D lane0 = {inFirst.X[0], inFirst.Y[0], inFirst.Z[0]};
   const TVector3D lane1 = {inSecond.X[1], inSecond.Y[1], inSecond.Z[1]};
   for (const TVector3D got :

@@ -76,11 +76,11 @@ struct TScene {
   std::unique_ptr<TColon> Colon;
   std::unique_ptr<TEndoscope> Scope;
 
-  explicit TScene(uint32_t Seed) {
+  TScene(uint32_t Seed, float Spacing, int32_t MostSegments) {
     std::mt19937 random(Seed);
-    std::uniform_int_distribution<int32_t> segments(2, 24), rings(1, 4), sides(5, 12);
+    std::uniform_int_distribution<int32_t> segments(2, MostSegments), rings(1, 4), sides(5, 12);
     Colon = test::MakeColon({.Segments = segments(random),
-                             .Spacing = 0.03f,
+                             .Spacing = Spacing,
                              .RingsPerSegment = rings(random),
                              .SidesPerRing = sides(random),
                              .InflatedRadius = 0.012f,
@@ -92,7 +92,7 @@ struct TScene {
       const TVector3D next = NormalizeVector(AddVectors(heading, {turn(random), turn(random), turn(random)}));
       Colon->SetNodePlacement(i, {position, NormalizeVector(AddVectors(heading, next)), test::NodeAt(0, 0, 0).Up});
       heading = next;
-      position = AddVectors(position, ScaleVector(heading, 0.03));
+      position = AddVectors(position, ScaleVector(heading, Spacing));
     }
     Colon->ChangeInflation(std::uniform_real_distribution<float>(-1.0f, 0.0f)(random));
 
@@ -116,24 +116,33 @@ struct TScene {
 bool SameBits(const TVector3D& A, const TVector3D& B) { return std::memcmp(&A, &B, sizeof A) == 0; }
 
 TEST(ContactReference, TheCouplingsForcesAreThePlainComputationsOnRandomScenes) {
-  int touching = 0, outside = 0;
-  for (uint32_t seed = 1; seed <= 400; ++seed) {
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    TScene fast(seed), plain(seed);
-    TColonoscopy::ApplyInteraction(*fast.Colon, *fast.Scope);
-    ReferenceInteraction(*plain.Colon, *plain.Scope);
-    ASSERT_EQ(fast.Colon->GetWindowStart(), plain.Colon->GetWindowStart());
-    for (int32_t k = 0; k <= fast.Scope->GetNumLinks(); ++k) {
-      ASSERT_TRUE(SameBits(fast.Scope->GetNode(k).Force, plain.Scope->GetNode(k).Force)) << "scope node " << k;
-      if (!SameBits(fast.Scope->GetNode(k).Force, {0, 0, 0})) ++touching;
+  // Colon segments about half as long as a link, and segments so short that
+  // two neighbouring samples of a link lie several segments apart.
+  const struct {
+    float Spacing;
+    uint32_t Seeds;
+    int32_t MostSegments;
+  } kinds[] = {{0.03f, 400, 24}, {0.002f, 200, MaxColonSegments}};
+  for (const auto& kind : kinds) {
+    int touching = 0, outside = 0;
+    for (uint32_t seed = 1; seed <= kind.Seeds; ++seed) {
+      SCOPED_TRACE(testing::Message() << "spacing " << kind.Spacing << ", seed " << seed);
+      TScene fast(seed, kind.Spacing, kind.MostSegments), plain(seed, kind.Spacing, kind.MostSegments);
+      TColonoscopy::ApplyInteraction(*fast.Colon, *fast.Scope);
+      ReferenceInteraction(*plain.Colon, *plain.Scope);
+      ASSERT_EQ(fast.Colon->GetWindowStart(), plain.Colon->GetWindowStart());
+      for (int32_t k = 0; k <= fast.Scope->GetNumLinks(); ++k) {
+        ASSERT_TRUE(SameBits(fast.Scope->GetNode(k).Force, plain.Scope->GetNode(k).Force)) << "scope node " << k;
+        if (!SameBits(fast.Scope->GetNode(k).Force, {0, 0, 0})) ++touching;
+      }
+      for (int32_t k = 0; k <= fast.Colon->GetSegmentCount(); ++k)
+        ASSERT_TRUE(SameBits(fast.Colon->GetNode(k).Force, plain.Colon->GetNode(k).Force)) << "colon node " << k;
+      if (fast.Colon->GetWindowStart() < 0) ++outside;
     }
-    for (int32_t k = 0; k <= fast.Colon->GetSegmentCount(); ++k)
-      ASSERT_TRUE(SameBits(fast.Colon->GetNode(k).Force, plain.Colon->GetNode(k).Force)) << "colon node " << k;
-    if (fast.Colon->GetWindowStart() < 0) ++outside;
+    // The scenes cover what they are meant to: contacts, and scopes not yet in.
+    EXPECT_GT(touching, static_cast<int>(kind.Seeds));
+    EXPECT_GT(outside, static_cast<int>(kind.Seeds / 40));
   }
-  // The scenes cover what they are meant to: contacts, and scopes not yet in.
-  EXPECT_GT(touching, 400);
-  EXPECT_GT(outside, 10);
 }
 
 }  // namespace
