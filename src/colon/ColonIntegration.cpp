@@ -64,9 +64,12 @@ void TColon::IntegrateNodes(float Dt) {
       next.AngularVelocity = VectorOfQuad(nextRate);
       ApplyTurn(VectorOfQuad(nextRate * dt), next.Placement.Direction, next.Placement.Up);
     }
-
-    if (!AllFloatsFinite(next)) throw EInvalidFloatingPointOperation();
   }
+  // Tested once every node is made: read straight after the stores above, the
+  // lanes would wait for them to reach the cache. A failure anywhere raises
+  // the same error from Integrate.
+  for (int32_t i = 0; i <= SegmentCount; ++i)
+    if (!AllFloatsFinite(NextMotion[i])) throw EInvalidFloatingPointOperation();
   // A node begins with the fields of its motion, in the same order.
   static_assert(offsetof(TColonNode, Placement) == offsetof(TNodeMotion, Placement) &&
                 offsetof(TColonNode, Velocity) == offsetof(TNodeMotion, Velocity) &&

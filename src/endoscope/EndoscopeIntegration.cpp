@@ -75,9 +75,10 @@ struct TStepFactors {
 
 // Step from Node into Next without its checks on the way, three components
 // in the lanes of a register, for a chain whose mass and moment of inertia
-// are not zero: true when everything it wrote is finite, which is exactly
-// when Step would have passed all its checks with the same values. False
-// (leaving Next half stepped) where Step has to be asked.
+// are not zero. False (leaving Next half stepped) for a turn that is not
+// finite; else Next is what Step would give once everything in it is
+// finite, which is exactly when Step would have passed all its checks with
+// the same values. Raises nothing.
 bool TryStepUnchecked(const TEndoscopeNode& Node, TNodeMotion& Next, const TStepFactors& F) {
   Next.Placement.Direction = Node.Placement.Direction;
   Next.Placement.Up = Node.Placement.Up;
@@ -100,7 +101,7 @@ bool TryStepUnchecked(const TEndoscopeNode& Node, TNodeMotion& Next, const TStep
   const TVector3D turn = VectorOfQuad(nextRate * F.TimeStep);
   if (!AllFloatsFinite(turn)) return false;
   ApplyTurn(turn, Next.Placement.Direction, Next.Placement.Up);
-  return AllFloatsFinite(Next);
+  return true;
 }
 
 }  // namespace
@@ -114,13 +115,21 @@ void TEndoscope::Integrate(float TimeStep) {
                                 internal::SplatQuad(TimeStep)};
   // Every node's next state first, committed only when all of them succeeded.
   std::array<TNodeMotion, EndoscopeNodeCapacity> next;
+  // The quick steps first and their finiteness tested afterwards: read
+  // straight after its stores, a node's lanes would wait for them to reach
+  // the cache. The quick steps raise nothing, so the checked steps still
+  // raise in node order.
+  std::array<bool, EndoscopeNodeCapacity> stepped{};
+  if (unchecked)
+    for (int32_t k = 0; k <= Parameters.NumLinks; ++k)
+      stepped[k] = Nodes[k].Fixed == 0 && TryStepUnchecked(Nodes[k], next[k], factors);
   for (int32_t k = 0; k <= Parameters.NumLinks; ++k) {
-    if (Nodes[k].Fixed != 0 || (unchecked && TryStepUnchecked(Nodes[k], next[k], factors))) continue;
+    if (Nodes[k].Fixed != 0 || (stepped[k] && AllFloatsFinite(next[k]))) continue;
     // Step raises what it found, or gives the same values where the quick
     // test above was only unsure (a direction that was not finite before).
-    TEndoscopeNode stepped = Nodes[k];
-    Step(stepped, Parameters, TimeStep);
-    std::memcpy(&next[k], &stepped, sizeof(TNodeMotion));
+    TEndoscopeNode checked = Nodes[k];
+    Step(checked, Parameters, TimeStep);
+    std::memcpy(&next[k], &checked, sizeof(TNodeMotion));
   }
   for (int32_t k = 0; k <= Parameters.NumLinks; ++k)
     if (Nodes[k].Fixed == 0) std::memcpy(&Nodes[k], &next[k], sizeof(TNodeMotion));
