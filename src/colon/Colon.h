@@ -382,7 +382,6 @@ class TColon : public TORVObject {
 
   // Simulation internals
   void ComputeSegmentForces(int32_t Segment);
-  void AddSegmentForces();
   void AddMesenteryForces();
   void IntegrateNodes(float Dt);
   float ContactRadius() const {

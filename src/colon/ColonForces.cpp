@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 
 #include "colon/Colon.h"
 #include "colon/internal/BendingTorque.h"
@@ -12,7 +11,7 @@
 #include "foundation/Exceptions.h"
 #include "maths/Geometry.h"
 #include "maths/Rotations.h"
-#include "maths/internal/FloatQuads.h"
+#include "maths/internal/ChainForces.h"
 
 namespace merivo {
 
@@ -34,33 +33,9 @@ void TColon::RebuildCurves() {
 // when they are asked, so a step of the colon alone never does.
 void TColon::ComputeForces() {
   for (int32_t s = 0; s < SegmentCount; ++s) ComputeSegmentForces(s);
-  AddSegmentForces();
+  internal::AddChainForces(Nodes, Segments.data(), SegmentCount);
   CollisionCandidates.AddForces(Nodes, SegmentCount, Parameters);
   AddMesenteryForces();
-}
-
-// Every node takes the end forces of the segment before it and then the
-// start forces of its own segment, as AddVectors would add them, three
-// components in the float lanes of a register; a node's sums stay in the
-// register from one segment to the next.
-void TColon::AddSegmentForces() {
-  if (SegmentCount <= 0) return;
-  using namespace internal;
-  TFloatQuad force = LoadQuad<offsetof(TColonNode, Force)>(Nodes[0]);
-  TFloatQuad torque = LoadQuad<offsetof(TColonNode, Torque)>(Nodes[0]);
-  for (int32_t s = 0; s < SegmentCount; ++s) {
-    const TColonSegment& segment = Segments[s];
-    TColonNode& node = Nodes[s];
-    force += LoadQuad<offsetof(TColonSegment, StartForce)>(segment);
-    torque += LoadQuad<offsetof(TColonSegment, StartTorque)>(segment);
-    StoreQuadOver<offsetof(TColonNode, Force)>(node, force);
-    node.Torque = VectorOfQuad(torque);
-    const TColonNode& next = Nodes[s + 1];
-    force = LoadQuad<offsetof(TColonNode, Force)>(next) + LoadQuad<offsetof(TColonSegment, EndForce)>(segment);
-    torque = LoadQuad<offsetof(TColonNode, Torque)>(next) + LoadQuad<offsetof(TColonSegment, EndTorque)>(segment);
-  }
-  StoreQuadOver<offsetof(TColonNode, Force)>(Nodes[SegmentCount], force);
-  Nodes[SegmentCount].Torque = VectorOfQuad(torque);
 }
 
 void TColon::ComputeSegmentForces(int32_t Segment) {

@@ -36,6 +36,10 @@ void TColon::IntegrateNodes(float Dt) {
   const TFloatQuad positionalDamping = SplatQuad(p.PositionalDamping);
   const TFloatQuad angularDamping = SplatQuad(p.AngularDamping);
   const TFloatQuad dt = SplatQuad(Dt);
+  // A rate one step on: the load less the damped rate, over the inertia.
+  const auto nextRate = [&](TFloatQuad Rate, TFloatQuad Load, TFloatQuad Damping, double PerInertia) {
+    return Rate + ScaleInDouble(Load - Rate * Damping, PerInertia) * dt;
+  };
   const bool selectedAreHeld = DragState == cdsNodes;
   for (int32_t i = 0; i <= SegmentCount; ++i) {
     const TColonNode& node = Nodes[i];
@@ -48,9 +52,8 @@ void TColon::IntegrateNodes(float Dt) {
       next.Placement.Position = node.Placement.Position;
       next.Velocity = node.Velocity;
     } else {
-      const TFloatQuad velocity = LoadQuad<offsetof(TColonNode, Velocity)>(node);
-      const TFloatQuad damped = LoadQuad<offsetof(TColonNode, Force)>(node) - velocity * positionalDamping;
-      const TFloatQuad nextVelocity = velocity + ScaleInDouble(damped, perMass) * dt;
+      const TFloatQuad nextVelocity = nextRate(LoadQuad<offsetof(TColonNode, Velocity)>(node),
+                                               LoadQuad<offsetof(TColonNode, Force)>(node), positionalDamping, perMass);
       next.Velocity = VectorOfQuad(nextVelocity);
       next.Placement.Position = VectorOfQuad(LoadQuad<offsetof(TColonNode, Placement)>(node) + nextVelocity * dt);
     }
@@ -58,11 +61,11 @@ void TColon::IntegrateNodes(float Dt) {
     if (node.Fixing == 2) {
       next.AngularVelocity = node.AngularVelocity;
     } else {
-      const TFloatQuad rate = LoadQuad<offsetof(TColonNode, AngularVelocity)>(node);
-      const TFloatQuad damped = LoadQuad<offsetof(TColonNode, Torque)>(node) - rate * angularDamping;
-      const TFloatQuad nextRate = rate + ScaleInDouble(damped, perMomentOfInertia) * dt;
-      next.AngularVelocity = VectorOfQuad(nextRate);
-      ApplyTurn(VectorOfQuad(nextRate * dt), next.Placement.Direction, next.Placement.Up);
+      const TFloatQuad nextAngularVelocity =
+          nextRate(LoadQuad<offsetof(TColonNode, AngularVelocity)>(node), LoadQuad<offsetof(TColonNode, Torque)>(node),
+                   angularDamping, perMomentOfInertia);
+      next.AngularVelocity = VectorOfQuad(nextAngularVelocity);
+      ApplyTurn(VectorOfQuad(nextAngularVelocity * dt), next.Placement.Direction, next.Placement.Up);
     }
   }
   // Tested once every node is made: read straight after the stores above, the

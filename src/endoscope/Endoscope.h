@@ -186,7 +186,6 @@ class TEndoscope : public TORVObject {
   // Spring forces of link k on its two nodes towards the target directions
   // G0 (at node k) and G1 (at node k + 1), stored in Links[k].
   void LinkForces(int32_t k, float RestLength, const TVector3D& G0, const TVector3D& G1);
-  void AddLinkForces();
 
   // Mesh building: rings of NumSides vertices appended to CurrentMesh.
   void BeginMesh(TGraphics3DMesh& Mesh, int32_t Rings);

@@ -3,13 +3,11 @@
 // direction, twisting between neighbours, and the extra bend of the
 // angulation section that the steering drives.
 
-#include <cstddef>
-
 #include "endoscope/Endoscope.h"
 #include "foundation/Exceptions.h"
 #include "maths/FloatChecks.h"
 #include "maths/Rotations.h"
-#include "maths/internal/FloatQuads.h"
+#include "maths/internal/ChainForces.h"
 
 namespace merivo {
 
@@ -85,34 +83,7 @@ void TEndoscope::ComputeInternalForces() {
   for (int32_t k = angulationLinks; k < Parameters.NumLinks; ++k)
     LinkForces(k, Parameters.BendingSectionLinkLength, Nodes[k].Placement.Direction, Nodes[k + 1].Placement.Direction);
 
-  AddLinkForces();
-}
-
-// Every node takes the end forces of the link before it and then the start
-// forces of its own link, as AddVectors would add them, three components in
-// the float lanes of a register; a node's sums stay in the register from one
-// link to the next.
-void TEndoscope::AddLinkForces() {
-  const int32_t numLinks = Parameters.NumLinks;
-  if (numLinks <= 0) return;
-  using namespace internal;
-  TFloatQuad force = LoadQuad<offsetof(TEndoscopeNode, Force)>(Nodes[0]);
-  TFloatQuad torque = LoadQuad<offsetof(TEndoscopeNode, Torque)>(Nodes[0]);
-  for (int32_t k = 0; k < numLinks; ++k) {
-    const TEndoscopeLink& link = Links[k];
-    TEndoscopeNode& node = Nodes[k];
-    force += LoadQuad<offsetof(TEndoscopeLink, StartForce)>(link);
-    torque += LoadQuad<offsetof(TEndoscopeLink, StartTorque)>(link);
-    StoreQuadOver<offsetof(TEndoscopeNode, Force)>(node, force);
-    node.Torque = VectorOfQuad(torque);
-    const TEndoscopeNode& next = Nodes[k + 1];
-    force = LoadQuad<offsetof(TEndoscopeNode, Force)>(next) + LoadQuad<offsetof(TEndoscopeLink, EndForce)>(link);
-    // The last field of a link: nothing after it to read with it.
-    const TVector3D& endTorque = link.EndTorque;
-    torque = LoadQuad<offsetof(TEndoscopeNode, Torque)>(next) + TFloatQuad{endTorque.X, endTorque.Y, endTorque.Z, 0.0f};
-  }
-  StoreQuadOver<offsetof(TEndoscopeNode, Force)>(Nodes[numLinks], force);
-  Nodes[numLinks].Torque = VectorOfQuad(torque);
+  internal::AddChainForces(Nodes.data(), Links.data(), Parameters.NumLinks);
 }
 
 }  // namespace merivo
